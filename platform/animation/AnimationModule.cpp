@@ -1,0 +1,4 @@
+#include "platform/animation/AnimationModule.hpp"
+namespace platform {
+void installAnimation(Engine&) {}
+} // namespace platform

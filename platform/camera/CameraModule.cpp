@@ -1,0 +1,4 @@
+#include "platform/camera/CameraModule.hpp"
+namespace platform {
+void installCameras(Engine&) {}
+} // namespace platform

@@ -1,0 +1,233 @@
+#include "platform/core/Reflection.hpp"
+
+#include "platform/core/Asset.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Template.hpp"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+
+namespace platform {
+
+void FieldTraits<bool>::read(const Json& j, bool& v, LoadContext& ctx) {
+    if (j.is_boolean())
+        v = j.get<bool>();
+    else
+        ctx.error("expected true or false");
+}
+
+void FieldTraits<int>::read(const Json& j, int& v, LoadContext& ctx) {
+    if (j.is_number_integer())
+        v = j.get<int>();
+    else if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<int>(j.get<double>())))
+        v = static_cast<int>(j.get<double>());
+    else
+        ctx.error("expected a whole number");
+}
+
+void FieldTraits<float>::read(const Json& j, float& v, LoadContext& ctx) {
+    if (j.is_number())
+        v = j.get<float>();
+    else
+        ctx.error("expected a number");
+}
+
+void FieldTraits<std::string>::read(const Json& j, std::string& v, LoadContext& ctx) {
+    if (j.is_string())
+        v = j.get<std::string>();
+    else
+        ctx.error("expected a string");
+}
+
+namespace {
+bool readFloats(const Json& j, float* out, std::size_t n) {
+    if (!j.is_array() || j.size() != n) return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!j[i].is_number()) return false;
+        out[i] = j[i].get<float>();
+    }
+    return true;
+}
+} // namespace
+
+void FieldTraits<Vec2>::read(const Json& j, Vec2& v, LoadContext& ctx) {
+    float f[2];
+    if (readFloats(j, f, 2))
+        v = {f[0], f[1]};
+    else
+        ctx.error("expected [x, y]");
+}
+
+void FieldTraits<Vec3>::read(const Json& j, Vec3& v, LoadContext& ctx) {
+    float f[3];
+    if (readFloats(j, f, 3))
+        v = {f[0], f[1], f[2]};
+    else
+        ctx.error("expected [x, y, z]");
+}
+
+void FieldTraits<Color>::read(const Json& j, Color& v, LoadContext& ctx) {
+    float f[4] = {0, 0, 0, 1};
+    if (j.is_array() && (readFloats(j, f, 3) || readFloats(j, f, 4))) {
+        v = {f[0], f[1], f[2], f[3]};
+        return;
+    }
+    if (j.is_string()) {
+        const std::string s = j.get<std::string>();
+        if (s.size() == 7 || s.size() == 9) {
+            if (s[0] == '#') {
+                char* end = nullptr;
+                const unsigned long x = std::strtoul(s.c_str() + 1, &end, 16);
+                if (end && *end == '\0') {
+                    if (s.size() == 7)
+                        v = {((x >> 16) & 255) / 255.0f, ((x >> 8) & 255) / 255.0f, (x & 255) / 255.0f, 1.0f};
+                    else
+                        v = {((x >> 24) & 255) / 255.0f, ((x >> 16) & 255) / 255.0f, ((x >> 8) & 255) / 255.0f,
+                             (x & 255) / 255.0f};
+                    return;
+                }
+            }
+        }
+    }
+    ctx.error("expected a colour [r, g, b(, a)] or \"#rrggbb(aa)\"");
+}
+
+void FieldTraits<Bounds>::read(const Json& j, Bounds& v, LoadContext& ctx) {
+    float c[3], e[3];
+    if (j.is_object() && j.contains("center") && j.contains("extents") && readFloats(j["center"], c, 3) &&
+        readFloats(j["extents"], e, 3)) {
+        v.center = {c[0], c[1], c[2]};
+        v.extents = {e[0], e[1], e[2]};
+    } else {
+        ctx.error("expected {\"center\": [x, y, z], \"extents\": [x, y, z]}");
+    }
+}
+
+void readEnum(const Json& j, int& v, std::span<const EnumEntry> entries, std::string_view, LoadContext& ctx) {
+    if (j.is_string()) {
+        const std::string s = j.get<std::string>();
+        for (const EnumEntry& e : entries)
+            if (s == e.name) {
+                v = e.value;
+                return;
+            }
+        std::string names;
+        for (const EnumEntry& e : entries) names += (names.empty() ? "" : ", ") + std::string(e.name);
+        ctx.error("unknown value \"" + s + "\" (one of: " + names + ")");
+        return;
+    }
+    if (j.is_number_integer()) {
+        const int x = j.get<int>();
+        for (const EnumEntry& e : entries)
+            if (e.value == x) {
+                v = x;
+                return;
+            }
+    }
+    ctx.error("expected an enumeration name");
+}
+
+Json writeEnum(int v, std::span<const EnumEntry> entries) {
+    for (const EnumEntry& e : entries)
+        if (e.value == v) return e.name;
+    return v;
+}
+
+void FieldTraits<Ref<GameObject>>::read(const Json& j, Ref<GameObject>& v, LoadContext& ctx) {
+    if (j.is_null()) {
+        v = nullptr;
+        return;
+    }
+    if (!j.is_string()) {
+        ctx.error("expected a reference \"#id\"");
+        return;
+    }
+    v = ctx.resolveObject(j.get<std::string>());
+}
+
+void FieldTraits<TemplateRef>::read(const Json& j, TemplateRef& v, LoadContext& ctx) {
+    if (j.is_null()) {
+        v = nullptr;
+        return;
+    }
+    if (!j.is_string()) {
+        ctx.error("expected a template path");
+        return;
+    }
+    v = ctx.loadTemplate(j.get<std::string>());
+}
+
+Json FieldTraits<TemplateRef>::write(const TemplateRef& v, WriteContext& ctx) { return ctx.assetRef(v.get()); }
+
+const FieldInfo* TypeInfo::field(std::string_view n) const {
+    for (const FieldInfo& f : fields)
+        if (f.name == n) return &f;
+    return nullptr;
+}
+
+const OperationInfo* TypeInfo::operation(std::string_view n) const {
+    for (const OperationInfo& o : operations)
+        if (o.name == n) return &o;
+    return nullptr;
+}
+
+Registry::Registry() = default;
+Registry::~Registry() = default;
+
+TypeInfo& Registry::add(std::string name, std::type_index t) {
+    if (byName_.count(name)) {
+        // Two C++ types under one name would make scene files ambiguous.
+        name += "@" + demangle(t.name());
+    }
+    auto info = std::make_unique<TypeInfo>();
+    info->name = name;
+    info->cppType = t;
+    TypeInfo& ref = *info;
+    types_.push_back(std::move(info));
+    byName_[name] = &ref;
+    byType_[t] = &ref;
+    return ref;
+}
+
+namespace {
+class NullWriteContext final : public WriteContext {
+public:
+    Json objectRef(const GameObject* o) override { return o ? Json(o->name()) : Json(nullptr); }
+    Json componentRef(const Component*) override { return nullptr; }
+    Json assetRef(const Asset* a) override { return a ? Json(a->path()) : Json(nullptr); }
+};
+} // namespace
+
+void Registry::computeDefaults(TypeInfo& info, const Reflected& fresh) {
+    NullWriteContext ctx;
+    for (FieldInfo& f : info.fields) f.defaultValue = f.write(fresh, ctx);
+}
+
+const TypeInfo* Registry::find(std::string_view name) const {
+    auto it = byName_.find(std::string(name));
+    return it == byName_.end() ? nullptr : it->second;
+}
+
+const TypeInfo* Registry::find(std::type_index t) const {
+    auto it = byType_.find(t);
+    return it == byType_.end() ? nullptr : it->second;
+}
+
+std::vector<const TypeInfo*> Registry::all() const {
+    std::vector<const TypeInfo*> out;
+    for (const auto& t : types_) out.push_back(t.get());
+    return out;
+}
+
+std::string demangle(const char* name) {
+    int status = 0;
+    char* d = abi::__cxa_demangle(name, nullptr, nullptr, &status);
+    std::string out = (status == 0 && d) ? d : name;
+    std::free(d);
+    // Scene files use the bare class name.
+    if (auto p = out.rfind("::"); p != std::string::npos) out = out.substr(p + 2);
+    return out;
+}
+
+} // namespace platform

@@ -1,0 +1,429 @@
+#include "platform/core/SceneLoader.hpp"
+
+#include "platform/core/Engine.hpp"
+#include "platform/core/Log.hpp"
+
+#include <unordered_map>
+#include <unordered_set>
+
+namespace platform {
+
+std::string LoadError::text() const {
+    std::string s = file;
+    if (!objectPath.empty()) s += ": object \"" + objectPath + "\"";
+    if (!field.empty()) s += ": field \"" + field + "\"";
+    return s + ": " + message;
+}
+
+namespace {
+
+const std::unordered_set<std::string> kObjectKeys = {"id",       "name",       "tag",      "layer",
+                                                     "active",   "persistent", "position", "rotation",
+                                                     "scale",    "components", "children", "template",
+                                                     "overrides"};
+const std::unordered_set<std::string> kComponentKeys = {"type", "id", "enabled", "fields"};
+
+class FileReader final : public LoadContext {
+public:
+    FileReader(Engine& e, std::string f, Region r, std::vector<LoadError>& errs)
+        : engine(e), file(std::move(f)), region(r), errors(errs) {}
+
+    Engine& engine;
+    std::string file;
+    Region region;
+    std::vector<LoadError>& errors;
+    std::string objectPath;
+    std::string field;
+    std::unordered_map<std::string, GameObject*> objectIds;
+    std::unordered_map<std::string, Component*> componentIds;
+    std::vector<GameObject*> persistentRoots;
+
+    struct PendingFields {
+        Component* component;
+        const Json* fields;
+        std::string objectPath;
+    };
+    struct PendingOverrides {
+        GameObject* instance;
+        const Json* overrides;
+        std::string objectPath;
+    };
+    std::vector<PendingFields> pendingFields;
+    std::vector<PendingOverrides> pendingOverrides;
+
+    void error(std::string message) override { errors.push_back({file, objectPath, field, std::move(message)}); }
+
+    GameObject* resolveObject(std::string_view ref) override {
+        if (ref.empty() || ref[0] != '#') {
+            error("a reference is written \"#id\", not \"" + std::string(ref) + "\"");
+            return nullptr;
+        }
+        ref.remove_prefix(1);
+        const auto slash = ref.find('/');
+        const std::string id(ref.substr(0, slash));
+        GameObject* o = nullptr;
+        if (auto it = objectIds.find(id); it != objectIds.end())
+            o = it->second;
+        else if (auto c = componentIds.find(id); c != componentIds.end())
+            o = &c->second->gameObject();
+        if (!o) {
+            error("unknown reference \"#" + std::string(ref) + "\"");
+            return nullptr;
+        }
+        if (slash != std::string_view::npos) {
+            Transform* t = o->transform().find(ref.substr(slash + 1));
+            if (!t) {
+                error("no child \"" + std::string(ref.substr(slash + 1)) + "\" under \"#" + id + "\"");
+                return nullptr;
+            }
+            o = &t->gameObject();
+        }
+        return o;
+    }
+
+    Component* resolveComponent(std::string_view ref, const std::function<bool(Component*)>& accepts,
+                                std::string_view wanted) override {
+        if (ref.size() > 1 && ref[0] == '#' && ref.find('/') == std::string_view::npos) {
+            if (auto it = componentIds.find(std::string(ref.substr(1))); it != componentIds.end()) {
+                if (accepts(it->second)) return it->second;
+                error("\"" + std::string(ref) + "\" is not a " + demangle(std::string(wanted).c_str()));
+                return nullptr;
+            }
+        }
+        GameObject* o = resolveObject(ref);
+        if (!o) return nullptr;
+        for (const auto& c : o->components())
+            if (c && accepts(c.get())) return c.get();
+        error("\"" + std::string(ref) + "\" has no " + demangle(std::string(wanted).c_str()));
+        return nullptr;
+    }
+
+    Asset* loadAsset(std::string_view path, std::type_index type) override {
+        const std::size_t before = errors.size();
+        Asset* a = engine.assets().load(path, type, errors);
+        if (!a && errors.size() == before) error("unknown asset \"" + std::string(path) + "\"");
+        if (!a && errors.size() > before) {
+            // Say where the asset was asked for.
+            error("asset \"" + std::string(path) + "\" could not be loaded");
+        }
+        return a;
+    }
+
+    Template* loadTemplate(std::string_view path) override {
+        Asset* a = loadAsset(path, typeid(Template));
+        auto* t = dynamic_cast<Template*>(a);
+        if (a && !t) error("\"" + std::string(path) + "\" is not a template");
+        return t;
+    }
+
+    template <class T>
+    bool readValue(const Json& spec, const char* key, T& out) {
+        if (!spec.contains(key)) return false;
+        field = key;
+        T v = out;
+        const std::size_t before = errors.size();
+        FieldTraits<T>::read(spec[key], v, *this);
+        field.clear();
+        if (errors.size() != before) return false;
+        out = v;
+        return true;
+    }
+
+    GameObject* build(const Json& spec, Transform* parent, const std::string& parentPath) {
+        if (!spec.is_object()) {
+            objectPath = parentPath;
+            error("an object must be a JSON object");
+            return nullptr;
+        }
+        std::string name = spec.contains("name") && spec["name"].is_string() ? spec["name"].get<std::string>() : "";
+        GameObject* o = nullptr;
+        if (spec.contains("template")) {
+            objectPath = parentPath.empty() ? name : parentPath + "/" + name;
+            field = "template";
+            Template* t = spec["template"].is_string() ? loadTemplate(spec["template"].get<std::string>()) : nullptr;
+            if (!spec["template"].is_string()) error("expected a template path");
+            field.clear();
+            if (!t) return nullptr;
+            o = &engine.cloneTree(t->root(), region, false, parent);
+            if (name.empty()) name = o->name();
+        } else {
+            if (name.empty()) name = "GameObject";
+            o = &engine.createDetached(name, region);
+            if (parent) o->transform().setParent(parent, false);
+        }
+        o->setName(name);
+        objectPath = parentPath.empty() ? name : parentPath + "/" + name;
+        const std::string myPath = objectPath;
+
+        for (auto it = spec.begin(); it != spec.end(); ++it)
+            if (!kObjectKeys.count(it.key())) {
+                field = it.key();
+                error("unknown object key");
+                field.clear();
+            }
+
+        std::string s;
+        if (readValue(spec, "tag", s)) o->setTag(s);
+        int layer = o->layer();
+        if (readValue(spec, "layer", layer)) o->setLayer(layer);
+        bool active = o->activeSelf();
+        if (readValue(spec, "active", active)) o->setActive(active);
+        Vec3 v = o->transform().localPosition();
+        if (readValue(spec, "position", v)) o->transform().setLocalPosition(v);
+        v = o->transform().localEulerAngles();
+        if (readValue(spec, "rotation", v)) o->transform().setLocalEulerAngles(v);
+        v = o->transform().localScale();
+        if (readValue(spec, "scale", v)) o->transform().setLocalScale(v);
+        bool persistent = false;
+        if (readValue(spec, "persistent", persistent) && persistent) {
+            if (parent)
+                error("only root objects can be persistent");
+            else
+                persistentRoots.push_back(o);
+        }
+        if (spec.contains("id")) {
+            field = "id";
+            if (!spec["id"].is_string())
+                error("expected a string id");
+            else if (!objectIds.emplace(spec["id"].get<std::string>(), o).second)
+                error("duplicate id \"" + spec["id"].get<std::string>() + "\"");
+            field.clear();
+        }
+        if (spec.contains("components")) {
+            const Json& comps = spec["components"];
+            if (!comps.is_array()) {
+                field = "components";
+                error("expected a list of components");
+                field.clear();
+            } else {
+                for (const Json& c : comps) addComponent(*o, c, myPath);
+            }
+        }
+        if (spec.contains("children")) {
+            const Json& kids = spec["children"];
+            if (!kids.is_array()) {
+                field = "children";
+                error("expected a list of objects");
+                field.clear();
+            } else {
+                for (const Json& k : kids) build(k, &o->transform(), myPath);
+            }
+        }
+        objectPath = myPath;
+        if (spec.contains("overrides")) {
+            if (!spec.contains("template")) {
+                field = "overrides";
+                error("overrides belong to template instances");
+                field.clear();
+            } else if (!spec["overrides"].is_object()) {
+                field = "overrides";
+                error("expected an object of child paths");
+                field.clear();
+            } else {
+                pendingOverrides.push_back({o, &spec["overrides"], myPath});
+            }
+        }
+        return o;
+    }
+
+    void addComponent(GameObject& o, const Json& spec, const std::string& path) {
+        objectPath = path;
+        if (!spec.is_object() || !spec.contains("type") || !spec["type"].is_string()) {
+            error("a component needs a \"type\"");
+            return;
+        }
+        const std::string type = spec["type"].get<std::string>();
+        for (auto it = spec.begin(); it != spec.end(); ++it)
+            if (!kComponentKeys.count(it.key())) {
+                field = it.key();
+                error("unknown component key (fields go under \"fields\")");
+                field.clear();
+            }
+        const TypeInfo* info = engine.registry().find(type);
+        if (!info || info->kind != TypeKind::Component) {
+            field = "type";
+            error("unknown component type \"" + type + "\"");
+            field.clear();
+            return;
+        }
+        if (!info->createComponent) {
+            field = "type";
+            error("component type \"" + type + "\" cannot be created");
+            field.clear();
+            return;
+        }
+        std::unique_ptr<Component> c = info->createComponent();
+        bool enabled = true;
+        readValue(spec, "enabled", enabled);
+        c->setEnabled(enabled);
+        Component& ref = engine.addComponentTo(o, std::move(c), *info, info->hooks);
+        if (spec.contains("id")) {
+            field = "id";
+            if (!spec["id"].is_string())
+                error("expected a string id");
+            else if (!componentIds.emplace(spec["id"].get<std::string>(), &ref).second ||
+                     objectIds.count(spec["id"].get<std::string>()))
+                error("duplicate id \"" + spec["id"].get<std::string>() + "\"");
+            field.clear();
+        }
+        if (spec.contains("fields")) {
+            if (!spec["fields"].is_object()) {
+                field = "fields";
+                error("expected an object of field values");
+                field.clear();
+            } else {
+                pendingFields.push_back({&ref, &spec["fields"], path});
+            }
+        }
+    }
+
+    void readFields(Component& c, const Json& fields, const std::string& path) {
+        objectPath = path;
+        const TypeInfo& info = *c.typeInfo();
+        for (auto it = fields.begin(); it != fields.end(); ++it) {
+            field = it.key();
+            const FieldInfo* f = info.field(it.key());
+            if (!f)
+                error("unknown field of " + info.name);
+            else
+                f->read(c, it.value(), *this);
+        }
+        field.clear();
+    }
+
+    void applyOverrides(const PendingOverrides& p) {
+        for (auto it = p.overrides->begin(); it != p.overrides->end(); ++it) {
+            objectPath = p.objectPath;
+            Transform* t = it.key().empty() ? &p.instance->transform() : p.instance->transform().find(it.key());
+            if (!t) {
+                field = "overrides";
+                error("no child \"" + it.key() + "\" in the template");
+                field.clear();
+                continue;
+            }
+            const std::string path = p.objectPath + (it.key().empty() ? "" : "/" + it.key());
+            if (!it.value().is_object()) {
+                objectPath = path;
+                error("expected an object of component types");
+                continue;
+            }
+            for (auto c = it.value().begin(); c != it.value().end(); ++c) {
+                std::string type = c.key();
+                int nth = 0;
+                if (auto hash = type.find('#'); hash != std::string::npos) {
+                    nth = std::atoi(type.c_str() + hash + 1);
+                    type = type.substr(0, hash);
+                }
+                Component* target = nullptr;
+                int seen = 0;
+                for (const auto& comp : t->gameObject().components())
+                    if (comp && comp->typeInfo() && comp->typeInfo()->name == type && seen++ == nth) {
+                        target = comp.get();
+                        break;
+                    }
+                objectPath = path;
+                if (!target) {
+                    field = c.key();
+                    error("no component " + c.key() + " to override");
+                    field.clear();
+                    continue;
+                }
+                if (!c.value().is_object()) {
+                    field = c.key();
+                    error("expected an object of field values");
+                    field.clear();
+                    continue;
+                }
+                readFields(*target, c.value(), path);
+            }
+        }
+    }
+
+    void finish() {
+        for (const PendingFields& p : pendingFields) readFields(*p.component, *p.fields, p.objectPath);
+        for (const PendingOverrides& p : pendingOverrides) applyOverrides(p);
+    }
+};
+
+} // namespace
+
+std::unique_ptr<Template> SceneLoader::loadTemplate(AssetStore& store, const std::string& path,
+                                                    std::vector<LoadError>& errors) {
+    Json doc;
+    if (!store.readJson(path, doc, errors)) return nullptr;
+    if (!doc.is_object() || !doc.contains("root")) {
+        errors.push_back({path, "", "", "a template file needs a \"root\" object"});
+        return nullptr;
+    }
+    const std::size_t before = errors.size();
+    FileReader r(store.engine(), path, Region::Prototype, errors);
+    GameObject* root = r.build(doc["root"], nullptr, "");
+    if (root) r.finish();
+    if (!root || errors.size() != before) {
+        if (root) store.engine().freeTree(*root);
+        return nullptr;
+    }
+    return std::make_unique<Template>(root);
+}
+
+namespace {
+bool buildScene(Engine& engine, std::string_view path, Region region, std::vector<LoadError>& errors,
+                std::vector<GameObject*>& roots, std::vector<GameObject*>& persistent) {
+    Json doc;
+    if (!engine.assets().readJson(path, doc, errors)) return false;
+    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
+        errors.push_back({std::string(path), "", "", "a scene file needs an \"objects\" list"});
+        return false;
+    }
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+        if (it.key() != "objects") errors.push_back({std::string(path), "", it.key(), "unknown scene key"});
+    const std::size_t before = errors.size();
+    FileReader r(engine, std::string(path), region, errors);
+    for (const Json& spec : doc["objects"])
+        if (GameObject* o = r.build(spec, nullptr, "")) roots.push_back(o);
+    r.finish();
+    persistent = r.persistentRoots;
+    return errors.size() == before;
+}
+} // namespace
+
+bool SceneLoader::loadScene(Engine& engine, std::string_view path, std::vector<LoadError>& errors) {
+    std::vector<GameObject*> roots, persistent;
+    if (!buildScene(engine, path, Region::Scene, errors, roots, persistent)) {
+        for (GameObject* o : roots) engine.freeTree(*o);
+        return false;
+    }
+    for (GameObject* o : persistent) engine.dontDestroyOnLoad(*o);
+    for (GameObject* o : roots)
+        if (engine.resolve(o->handle())) engine.birth(*o);
+    return true;
+}
+
+std::vector<LoadError> SceneLoader::checkScene(Engine& engine, std::string_view path) {
+    std::vector<LoadError> errors;
+    std::vector<GameObject*> roots, persistent;
+    buildScene(engine, path, Region::Prototype, errors, roots, persistent);
+    for (GameObject* o : roots) engine.freeTree(*o);
+    return errors;
+}
+
+std::vector<LoadError> SceneLoader::checkBuildList(Engine& engine, std::string_view buildListPath) {
+    std::vector<LoadError> errors;
+    Json doc;
+    if (!engine.assets().readJson(buildListPath, doc, errors)) return errors;
+    if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array() || doc["scenes"].empty()) {
+        errors.push_back({std::string(buildListPath), "", "scenes", "a build list needs a non-empty \"scenes\" list"});
+        return errors;
+    }
+    for (const Json& s : doc["scenes"]) {
+        if (!s.is_string()) {
+            errors.push_back({std::string(buildListPath), "", "scenes", "scene entries are paths"});
+            continue;
+        }
+        auto e = checkScene(engine, s.get<std::string>());
+        errors.insert(errors.end(), e.begin(), e.end());
+    }
+    return errors;
+}
+
+} // namespace platform

@@ -1,0 +1,192 @@
+#include "platform/core/Transform.hpp"
+
+#include "platform/core/GameObject.hpp"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+std::uint64_t g_transformVersion = 1;
+}
+
+void Transform::markDirty() {
+    // Children move with their parent, so their versions move too.
+    version_ = ++g_transformVersion;
+    dirty_ = true;
+    for (Transform* c : children_) c->markDirty();
+}
+
+void Transform::updateWorld() const {
+    if (!dirty_) return;
+    Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
+                 glm::scale(Mat4(1), localScale_);
+    if (parent_) {
+        world_ = parent_->localToWorldMatrix() * local;
+        worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
+    } else {
+        world_ = local;
+        worldRotation_ = localRotation_;
+    }
+    worldPosition_ = Vec3(world_[3]);
+    dirty_ = false;
+}
+
+void Transform::setLocalPosition(const Vec3& p) {
+    localPosition_ = p;
+    markDirty();
+}
+void Transform::setLocalRotation(const Quat& q) {
+    localRotation_ = glm::normalize(q);
+    markDirty();
+}
+void Transform::setLocalScale(const Vec3& s) {
+    localScale_ = s;
+    markDirty();
+}
+
+Vec3 Transform::position() const {
+    updateWorld();
+    return worldPosition_;
+}
+Quat Transform::rotation() const {
+    updateWorld();
+    return worldRotation_;
+}
+const Mat4& Transform::localToWorldMatrix() const {
+    updateWorld();
+    return world_;
+}
+Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+Vec3 Transform::lossyScale() const {
+    Vec3 s = localScale_;
+    for (Transform* p = parent_; p; p = p->parent_) s *= p->localScale_;
+    return s;
+}
+
+void Transform::setPosition(const Vec3& p) {
+    if (parent_)
+        localPosition_ = Vec3(parent_->worldToLocalMatrix() * Vec4(p, 1));
+    else
+        localPosition_ = p;
+    markDirty();
+}
+
+void Transform::setRotation(const Quat& q) {
+    localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+    markDirty();
+}
+
+void Transform::setPositionAndRotation(const Vec3& p, const Quat& q) {
+    if (parent_) {
+        localPosition_ = Vec3(parent_->worldToLocalMatrix() * Vec4(p, 1));
+        localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * q);
+    } else {
+        localPosition_ = p;
+        localRotation_ = glm::normalize(q);
+    }
+    markDirty();
+}
+
+Vec3 Transform::transformPoint(const Vec3& p) const { return Vec3(localToWorldMatrix() * Vec4(p, 1)); }
+Vec3 Transform::inverseTransformPoint(const Vec3& p) const { return Vec3(worldToLocalMatrix() * Vec4(p, 1)); }
+Vec3 Transform::transformVector(const Vec3& v) const { return Vec3(localToWorldMatrix() * Vec4(v, 0)); }
+
+void Transform::rotate(const Vec3& e, Space space) {
+    const Quat r = math::fromEuler(e);
+    if (space == Space::Self)
+        setLocalRotation(localRotation_ * r);
+    else
+        setRotation(r * rotation());
+}
+
+void Transform::rotate(const Vec3& axis, float degrees, Space space) {
+    const Quat r = math::angleAxis(degrees, axis);
+    if (space == Space::Self)
+        setLocalRotation(localRotation_ * r);
+    else
+        setRotation(r * rotation());
+}
+
+void Transform::translate(const Vec3& d, Space space) {
+    setPosition(position() + (space == Space::Self ? rotation() * d : d));
+}
+
+void Transform::lookAt(const Vec3& p, const Vec3& up) {
+    const Vec3 f = p - position();
+    if (glm::length(f) > 1e-6f) setRotation(math::lookRotation(f, up));
+}
+
+void Transform::setParent(Transform* newParent, bool keepWorld) {
+    if (newParent == parent_) return;
+    for (Transform* t = newParent; t; t = t->parent_)
+        if (t == this) return; // refusing to make an object its own ancestor
+    const Vec3 wp = position();
+    const Quat wr = rotation();
+    const Vec3 ws = lossyScale();
+    owner_->detachFromParent();
+    parent_ = newParent;
+    if (newParent) newParent->children_.push_back(this);
+    owner_->attachedToParent();
+    if (keepWorld) {
+        if (parent_) {
+            localPosition_ = Vec3(parent_->worldToLocalMatrix() * Vec4(wp, 1));
+            localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * wr);
+            const Vec3 ps = parent_->lossyScale();
+            localScale_ = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
+                               ps.z != 0 ? ws.z / ps.z : ws.z);
+        } else {
+            localPosition_ = wp;
+            localRotation_ = wr;
+            localScale_ = ws;
+        }
+    }
+    markDirty();
+}
+
+int Transform::siblingIndex() const {
+    if (!parent_) return owner_->rootIndex();
+    auto& s = parent_->children_;
+    return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
+}
+
+void Transform::setSiblingIndex(int index) {
+    if (!parent_) return;
+    auto& s = parent_->children_;
+    s.erase(std::find(s.begin(), s.end(), this));
+    index = std::clamp(index, 0, static_cast<int>(s.size()));
+    s.insert(s.begin() + index, this);
+}
+
+Transform* Transform::find(std::string_view path) const {
+    const Transform* cur = this;
+    while (!path.empty()) {
+        const auto slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (Transform* c : cur->children_)
+            if (c->owner_->name() == part) {
+                next = c;
+                break;
+            }
+        if (!next) return nullptr;
+        cur = next;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return const_cast<Transform*>(cur);
+}
+
+bool Transform::isChildOf(const Transform& other) const {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t == &other) return true;
+    return false;
+}
+
+Transform& Transform::root() {
+    Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return *t;
+}
+
+} // namespace platform

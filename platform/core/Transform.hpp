@@ -1,0 +1,103 @@
+#pragma once
+// The placement of a game object: local position, rotation and scale under an optional parent.
+// World values are cached and recomputed lazily; every change bumps a version that the physics and
+// render layers compare against what they last saw.
+
+#include "platform/core/Math.hpp"
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class GameObject;
+
+enum class Space { Self, World };
+
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner_(&owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject& gameObject() const { return *owner_; }
+
+    // Local placement.
+    const Vec3& localPosition() const { return localPosition_; }
+    const Quat& localRotation() const { return localRotation_; }
+    const Vec3& localScale() const { return localScale_; }
+    void setLocalPosition(const Vec3& p);
+    void setLocalRotation(const Quat& q);
+    void setLocalScale(const Vec3& s);
+    Vec3 localEulerAngles() const { return math::toEuler(localRotation_); }
+    void setLocalEulerAngles(const Vec3& e) { setLocalRotation(math::fromEuler(e)); }
+
+    // World placement.
+    Vec3 position() const;
+    Quat rotation() const;
+    Vec3 lossyScale() const;
+    void setPosition(const Vec3& p);
+    void setRotation(const Quat& q);
+    void setPositionAndRotation(const Vec3& p, const Quat& q);
+    Vec3 eulerAngles() const { return math::toEuler(rotation()); }
+    void setEulerAngles(const Vec3& e) { setRotation(math::fromEuler(e)); }
+
+    Vec3 forward() const { return rotation() * math::kForward; }
+    Vec3 right() const { return rotation() * math::kRight; }
+    Vec3 up() const { return rotation() * math::kUp; }
+    /// Turns the object so its forward points along `f` (up kept towards world up).
+    void setForward(const Vec3& f) { setRotation(math::lookRotation(f, math::kUp)); }
+
+    const Mat4& localToWorldMatrix() const;
+    Mat4 worldToLocalMatrix() const;
+    Vec3 transformPoint(const Vec3& p) const;
+    Vec3 inverseTransformPoint(const Vec3& p) const;
+    Vec3 transformDirection(const Vec3& d) const { return rotation() * d; }
+    Vec3 inverseTransformDirection(const Vec3& d) const { return glm::inverse(rotation()) * d; }
+    Vec3 transformVector(const Vec3& v) const;
+
+    /// Rotation by Euler degrees about the object's own axes (Self) or the world's.
+    void rotate(const Vec3& eulerDegrees, Space space = Space::Self);
+    void rotate(const Vec3& axis, float degrees, Space space = Space::Self);
+    void translate(const Vec3& d, Space space = Space::Self);
+    void lookAt(const Vec3& worldPoint, const Vec3& worldUp = math::kUp);
+
+    // Hierarchy.
+    Transform* parent() const { return parent_; }
+    /// Re-parents. With worldPositionStays the world placement is kept, otherwise the local one.
+    void setParent(Transform* newParent, bool worldPositionStays = true);
+    std::size_t childCount() const { return children_.size(); }
+    Transform* child(std::size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
+    const std::vector<Transform*>& children() const { return children_; }
+    int siblingIndex() const;
+    void setSiblingIndex(int index);
+    /// Descendant by a path of child names ("Arm/Hand"), or null.
+    Transform* find(std::string_view path) const;
+    bool isChildOf(const Transform& other) const;
+    Transform& root();
+
+    /// Changes whenever this transform's world placement may have changed.
+    std::uint64_t version() const { return version_; }
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    void markDirty();
+    void updateWorld() const;
+
+    GameObject* owner_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    Vec3 localPosition_{0};
+    Quat localRotation_{1, 0, 0, 0};
+    Vec3 localScale_{1};
+
+    mutable bool dirty_ = true;
+    mutable Mat4 world_{1};
+    mutable Vec3 worldPosition_{0};
+    mutable Quat worldRotation_{1, 0, 0, 0};
+    std::uint64_t version_ = 1;
+};
+
+} // namespace platform

@@ -1,0 +1,4 @@
+#include "platform/input/InputModule.hpp"
+namespace platform {
+void installInput(Engine&, const InputOptions&) {}
+} // namespace platform

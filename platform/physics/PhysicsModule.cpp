@@ -1,0 +1,4 @@
+#include "platform/physics/PhysicsModule.hpp"
+namespace platform {
+void installPhysics(Engine&) {}
+} // namespace platform

@@ -1,0 +1,4 @@
+#include "platform/tween/TweenModule.hpp"
+namespace platform {
+void installTweens(Engine&) {}
+} // namespace platform

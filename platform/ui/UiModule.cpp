@@ -1,0 +1,4 @@
+#include "platform/ui/UiModule.hpp"
+namespace platform {
+void installUi(Engine&) {}
+} // namespace platform

@@ -1,0 +1,120 @@
+#include "support/TestEngine.hpp"
+
+#include "platform/core/SceneLoader.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+using testing_support::TestEngine;
+
+namespace {
+std::vector<std::string>* g_events = nullptr;
+
+class Recorder : public Component {
+public:
+    std::string label = "r";
+    void note(const char* what) {
+        if (g_events) g_events->push_back(label + ":" + what);
+    }
+    void awake() override { note("awake"); }
+    void onEnable() override { note("enable"); }
+    void start() override { note("start"); }
+    void update() override { note("update"); }
+    void fixedUpdate() override { note("fixed"); }
+    void lateUpdate() override { note("late"); }
+    void onDisable() override { note("disable"); }
+    void onDestroy() override { note("destroy"); }
+    static void reflect(TypeBuilder<Recorder>& t) { t.field("label", &Recorder::label); }
+};
+
+class Quiet : public Component {};
+
+class LifecycleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_events = &events;
+        t.engine().registry().component<Recorder>("Recorder");
+    }
+    void TearDown() override { g_events = nullptr; }
+    std::vector<std::string> take() {
+        auto e = events;
+        events.clear();
+        return e;
+    }
+    std::vector<std::string> events;
+    TestEngine t;
+};
+
+using V = std::vector<std::string>;
+} // namespace
+
+TEST_F(LifecycleTest, SpawnedDuringAFrameStartsNextFrameThenStepsInOrder) {
+    GameObject& o = t->createObject("A");
+    o.addComponent<Recorder>();
+    EXPECT_EQ(take(), (V{"r:awake", "r:enable"}));
+    // Frame at 1/60 s: no physics step is owed yet in the first frame (0.0167 < 0.02).
+    t.frames(1);
+    EXPECT_EQ(take(), (V{"r:start", "r:update", "r:late"}));
+    t.frames(1); // 0.033 s owed: one physics step before the frame step
+    EXPECT_EQ(take(), (V{"r:fixed", "r:update", "r:late"}));
+}
+
+TEST_F(LifecycleTest, HiddenAndShownAgainAndRemoved) {
+    GameObject& parent = t->createObject("P");
+    GameObject& child = t->createObject("C", &parent.transform());
+    child.addComponent<Recorder>();
+    t.frames(1);
+    take();
+    parent.setActive(false);
+    EXPECT_FALSE(child.activeInHierarchy());
+    EXPECT_TRUE(child.activeSelf());
+    EXPECT_EQ(take(), (V{"r:disable"}));
+    t.frames(3);
+    EXPECT_TRUE(take().empty()) << "a hidden object gets no frame or physics steps";
+    parent.setActive(true);
+    EXPECT_EQ(take(), (V{"r:enable"})) << "awake and start happen once";
+    t->destroy(parent);
+    EXPECT_TRUE(take().empty()) << "removal waits for the end of the frame";
+    t.frames(1);
+    const V e = take();
+    ASSERT_GE(e.size(), 2u);
+    EXPECT_EQ(e[e.size() - 2], "r:disable");
+    EXPECT_EQ(e.back(), "r:destroy");
+}
+
+TEST_F(LifecycleTest, DisabledComponentsGetNoSteps) {
+    GameObject& o = t->createObject("A");
+    Recorder& r = o.addComponent<Recorder>();
+    r.setEnabled(false);
+    take();
+    t.frames(5);
+    EXPECT_TRUE(take().empty());
+    r.setEnabled(true);
+    EXPECT_EQ(take(), (V{"r:enable"}));
+    t.frames(1);
+    EXPECT_EQ(take().front(), "r:start");
+}
+
+TEST_F(LifecycleTest, ComponentOnInactiveObjectWakesWhenShown) {
+    GameObject& o = t->createObject("A");
+    o.setActive(false);
+    o.addComponent<Recorder>();
+    EXPECT_TRUE(take().empty());
+    o.setActive(true);
+    EXPECT_EQ(take(), (V{"r:awake", "r:enable"}));
+}
+
+TEST_F(LifecycleTest, SceneObjectsAllWakeBeforeAnyStarts) {
+    t->scenes().setBuildList({"core/two_recorders.json"});
+    t->assets().setRoot(testing_support::fixturesDir());
+    ASSERT_TRUE(t->scenes().loadNow(0));
+    EXPECT_EQ(take(), (V{"first:awake", "first:enable", "second:awake", "second:enable"}));
+    t.frames(1);
+    EXPECT_EQ(take(), (V{"first:start", "second:start", "first:update", "second:update", "first:late",
+                         "second:late"}));
+}
+
+TEST_F(LifecycleTest, ComponentsWithoutFrameHooksAreNotWalked) {
+    EXPECT_EQ(hookMaskOf<Quiet>(), 0u);
+    EXPECT_EQ(hookMaskOf<Recorder>(), kHookUpdate | kHookFixedUpdate | kHookLateUpdate | kHookStart);
+}

@@ -1,0 +1,105 @@
+#include "support/TestEngine.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+using testing_support::TestEngine;
+
+namespace {
+void expectVec(const Vec3& a, const Vec3& b, float eps = 1e-3f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+} // namespace
+
+TEST(EulerAngles, ReadBackInTheEngineConvention) {
+    struct Case {
+        Vec3 set;
+        Vec3 read;
+    };
+    const Case cases[] = {
+        {{90, 0, 0}, {90, 0, 0}},      {{270, 0, 0}, {270, 0, 0}},  {{-90, 0, 0}, {270, 0, 0}},
+        {{180, 0, 0}, {0, 180, 180}},  {{0, 90, 0}, {0, 90, 0}},    {{0, -45, 0}, {0, 315, 0}},
+        {{0, 0, 30}, {0, 0, 30}},      {{10, 20, 30}, {10, 20, 30}}, {{350, 200, 5}, {350, 200, 5}},
+        {{45, 360, 720}, {45, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(math::toString(c.set));
+        expectVec(math::toEuler(math::fromEuler(c.set)), c.read, 2e-3f);
+    }
+}
+
+TEST(EulerAngles, HeadingAndAxisConventions) {
+    // Heading 0 faces +z, 90 faces +x; 90 about x looks down; z rolls right towards up.
+    expectVec(math::fromEuler({0, 90, 0}) * math::kForward, {1, 0, 0});
+    expectVec(math::fromEuler({90, 0, 0}) * math::kForward, {0, -1, 0});
+    expectVec(math::fromEuler({0, 0, 90}) * math::kRight, {0, 1, 0});
+    // z first, then x, then y.
+    const Quat q = math::fromEuler({30, 40, 50});
+    const Quat expected = math::angleAxis(40, math::kUp) * math::angleAxis(30, math::kRight) *
+                          math::angleAxis(50, math::kForward);
+    EXPECT_NEAR(std::abs(glm::dot(q, expected)), 1.0f, 1e-6f);
+    expectVec(math::lookRotation({1, 0, 0}) * math::kForward, {1, 0, 0});
+    expectVec(math::toEuler(math::lookRotation({1, 0, 0})), {0, 90, 0});
+}
+
+TEST(Transforms, ReparentingKeepsWorldPlacementOrLocal) {
+    TestEngine t;
+    GameObject& parent = t->createObject("Parent");
+    parent.transform().setPosition({10, 0, 0});
+    parent.transform().setEulerAngles({0, 90, 0});
+    parent.transform().setLocalScale({2, 2, 2});
+
+    GameObject& kept = t->createObject("Kept");
+    kept.transform().setPosition({1, 2, 3});
+    kept.transform().setParent(&parent.transform(), true);
+    expectVec(kept.transform().position(), {1, 2, 3});
+    expectVec(kept.transform().lossyScale(), {1, 1, 1});
+    EXPECT_EQ(kept.parent(), &parent);
+
+    GameObject& local = t->createObject("Local");
+    local.transform().setPosition({1, 0, 0});
+    local.transform().setParent(&parent.transform(), false);
+    expectVec(local.transform().localPosition(), {1, 0, 0});
+    // One unit along the parent's x, which faces -z after the turn, doubled by its scale.
+    expectVec(local.transform().position(), {10, 0, -2});
+
+    // Moving the parent moves both children.
+    parent.transform().setPosition({0, 5, 0});
+    expectVec(local.transform().position(), {0, 5, -2});
+    expectVec(kept.transform().position(), parent.transform().transformPoint(kept.transform().localPosition()));
+
+    // Back to the root with the world placement kept.
+    local.transform().setParent(nullptr, true);
+    expectVec(local.transform().position(), {0, 5, -2});
+    EXPECT_EQ(local.parent(), nullptr);
+}
+
+TEST(Transforms, DirectionsPointsAndOwnAxisRotation) {
+    TestEngine t;
+    GameObject& o = t->createObject("O");
+    o.transform().setEulerAngles({0, 90, 0});
+    expectVec(o.transform().forward(), {1, 0, 0});
+    expectVec(o.transform().right(), {0, 0, -1});
+    expectVec(o.transform().up(), {0, 1, 0});
+    o.transform().setPosition({1, 1, 1});
+    expectVec(o.transform().transformPoint({0, 0, 2}), {3, 1, 1});
+    expectVec(o.transform().inverseTransformPoint({3, 1, 1}), {0, 0, 2});
+    expectVec(o.transform().inverseTransformDirection({1, 0, 0}), {0, 0, 1});
+    // Turning about its own x after the heading pitches it down along its own forward.
+    o.transform().rotate(Vec3{90, 0, 0}, Space::Self);
+    expectVec(o.transform().forward(), {0, -1, 0});
+    expectVec(o.transform().eulerAngles(), {90, 90, 0});
+}
+
+TEST(Transforms, FindsChildrenByPath) {
+    TestEngine t;
+    GameObject& a = t->createObject("A");
+    GameObject& b = t->createObject("B", &a.transform());
+    GameObject& c = t->createObject("C", &b.transform());
+    EXPECT_EQ(a.transform().find("B/C"), &c.transform());
+    EXPECT_EQ(a.transform().find("B/X"), nullptr);
+    EXPECT_EQ(c.path(), "A/B/C");
+    EXPECT_EQ(&c.transform().root(), &a.transform());
+}
