@@ -18,7 +18,8 @@ public:
     virtual ~AnalyticsClient() = default;
     /// Starts the client's session; later calls do nothing. Events sent before it are kept.
     virtual void initialize() = 0;
-    virtual void progressionEvent(ProgressionStatus status, std::string_view name1, std::string_view name2) = 0;
+    virtual void progressionEvent(ProgressionStatus status, std::string_view name1,
+                                  std::string_view name2) = 0;
 };
 
 } // namespace platform
