@@ -107,7 +107,14 @@ TEST(Services, TheEngineHoldsTheDataFolderAndAReplaceableAnalyticsClient) {
     TestEngine t;
     const std::string dir = freshTempDir("services");
     Services& services = installServices(t.engine(), {.appName = "stackrun", .dataDir = dir});
-    EXPECT_EQ(&installServices(t.engine()), &services) << "installed once per engine";
+    {
+        LogCapture log;
+        EXPECT_EQ(&installServices(t.engine(), {.dataDir = dir + "/"}), &services)
+            << "installed once per engine";
+        EXPECT_TRUE(log.lines().empty());
+        EXPECT_EQ(&installServices(t.engine(), {.dataDir = "/elsewhere"}), &services);
+        EXPECT_TRUE(log.contains("ignoring /elsewhere"));
+    }
     ASSERT_EQ(t->subsystem<Services>(), &services);
     EXPECT_EQ(services.dataFolder().path(), dir);
 
