@@ -14,10 +14,14 @@ namespace {
 
 using E = tweeny::easing;
 
-float orDefault(float v, float fallback) { return std::isnan(v) ? fallback : v; }
+float orDefault(float v, float fallback) {
+    return std::isnan(v) ? fallback : v;
+}
 
 // Back curves with a chosen overshoot (the library's fixed overshoot does not fit).
-float inBack(float t, float s) { return t * t * ((s + 1) * t - s); }
+float inBack(float t, float s) {
+    return t * t * ((s + 1) * t - s);
+}
 float outBack(float t, float s) {
     const float u = t - 1;
     return 1 + u * u * ((s + 1) * u + s);
@@ -39,7 +43,9 @@ float outElastic(float t, float amplitude, float period) {
     const float phase = period / (2 * math::kPi) * std::asin(1 / a);
     return 1 + a * std::pow(2.0f, -10 * t) * std::sin((t - phase) * 2 * math::kPi / period);
 }
-float inElastic(float t, float amplitude, float period) { return 1 - outElastic(1 - t, amplitude, period); }
+float inElastic(float t, float amplitude, float period) {
+    return 1 - outElastic(1 - t, amplitude, period);
+}
 float inOutElastic(float t, float amplitude, float period) {
     if (t < 0.5f) return 0.5f * inElastic(2 * t, amplitude, period);
     return 0.5f + 0.5f * outElastic(2 * t - 1, amplitude, period);
@@ -54,10 +60,17 @@ float flash(Ease family, float t, float countArg) {
     const float s = x - static_cast<float>(stroke);
     float shaped = s;
     switch (family) {
-    case Ease::InFlash: shaped = s * s; break;
-    case Ease::OutFlash: shaped = 1 - (1 - s) * (1 - s); break;
-    case Ease::InOutFlash: shaped = s < 0.5f ? 2 * s * s : 1 - 2 * (1 - s) * (1 - s); break;
-    default: break;
+    case Ease::InFlash:
+        shaped = s * s;
+        break;
+    case Ease::OutFlash:
+        shaped = 1 - (1 - s) * (1 - s);
+        break;
+    case Ease::InOutFlash:
+        shaped = s < 0.5f ? 2 * s * s : 1 - 2 * (1 - s) * (1 - s);
+        break;
+    default:
+        break;
     }
     return stroke % 2 == 0 ? shaped : 1 - shaped;
 }
@@ -75,49 +88,82 @@ float evaluate(Ease curve, float t, float overshootOrAmplitude, float period) {
     if (!(t > 0)) return 0; // also NaN
     if (t >= 1) {
         if (!isFlash(curve)) return 1;
-        const int count = std::max(1, static_cast<int>(std::lround(orDefault(overshootOrAmplitude, kDefaultFlashes))));
+        const int count =
+            std::max(1, static_cast<int>(std::lround(orDefault(overshootOrAmplitude, kDefaultFlashes))));
         return count % 2 == 1 ? 1.0f : 0.0f;
     }
     const float s = orDefault(overshootOrAmplitude, kDefaultOvershoot);
     const float amp = orDefault(overshootOrAmplitude, kDefaultAmplitude);
     switch (curve) {
     case Ease::Unset:
-    case Ease::Linear: return t;
-    case Ease::InSine: return E::sinusoidalIn.run(t, 0.0f, 1.0f);
-    case Ease::OutSine: return E::sinusoidalOut.run(t, 0.0f, 1.0f);
-    case Ease::InOutSine: return E::sinusoidalInOut.run(t, 0.0f, 1.0f);
-    case Ease::InQuad: return E::quadraticIn.run(t, 0.0f, 1.0f);
-    case Ease::OutQuad: return E::quadraticOut.run(t, 0.0f, 1.0f);
-    case Ease::InOutQuad: return E::quadraticInOut.run(t, 0.0f, 1.0f);
-    case Ease::InCubic: return E::cubicIn.run(t, 0.0f, 1.0f);
-    case Ease::OutCubic: return E::cubicOut.run(t, 0.0f, 1.0f);
-    case Ease::InOutCubic: return E::cubicInOut.run(t, 0.0f, 1.0f);
-    case Ease::InQuart: return E::quarticIn.run(t, 0.0f, 1.0f);
-    case Ease::OutQuart: return E::quarticOut.run(t, 0.0f, 1.0f);
-    case Ease::InOutQuart: return E::quarticInOut.run(t, 0.0f, 1.0f);
-    case Ease::InQuint: return E::quinticIn.run(t, 0.0f, 1.0f);
-    case Ease::OutQuint: return E::quinticOut.run(t, 0.0f, 1.0f);
-    case Ease::InOutQuint: return E::quinticInOut.run(t, 0.0f, 1.0f);
-    case Ease::InExpo: return E::exponentialIn.run(t, 0.0f, 1.0f);
-    case Ease::OutExpo: return E::exponentialOut.run(t, 0.0f, 1.0f);
-    case Ease::InOutExpo: return E::exponentialInOut.run(t, 0.0f, 1.0f);
-    case Ease::InCirc: return E::circularIn.run(t, 0.0f, 1.0f);
-    case Ease::OutCirc: return E::circularOut.run(t, 0.0f, 1.0f);
-    case Ease::InOutCirc: return E::circularInOut.run(t, 0.0f, 1.0f);
-    case Ease::InElastic: return inElastic(t, amp, orDefault(period, kDefaultPeriod));
-    case Ease::OutElastic: return outElastic(t, amp, orDefault(period, kDefaultPeriod));
-    case Ease::InOutElastic: return inOutElastic(t, amp, orDefault(period, kDefaultPeriod * 1.5f));
-    case Ease::InBack: return inBack(t, s);
-    case Ease::OutBack: return outBack(t, s);
-    case Ease::InOutBack: return inOutBack(t, s);
+    case Ease::Linear:
+        return t;
+    case Ease::InSine:
+        return E::sinusoidalIn.run(t, 0.0f, 1.0f);
+    case Ease::OutSine:
+        return E::sinusoidalOut.run(t, 0.0f, 1.0f);
+    case Ease::InOutSine:
+        return E::sinusoidalInOut.run(t, 0.0f, 1.0f);
+    case Ease::InQuad:
+        return E::quadraticIn.run(t, 0.0f, 1.0f);
+    case Ease::OutQuad:
+        return E::quadraticOut.run(t, 0.0f, 1.0f);
+    case Ease::InOutQuad:
+        return E::quadraticInOut.run(t, 0.0f, 1.0f);
+    case Ease::InCubic:
+        return E::cubicIn.run(t, 0.0f, 1.0f);
+    case Ease::OutCubic:
+        return E::cubicOut.run(t, 0.0f, 1.0f);
+    case Ease::InOutCubic:
+        return E::cubicInOut.run(t, 0.0f, 1.0f);
+    case Ease::InQuart:
+        return E::quarticIn.run(t, 0.0f, 1.0f);
+    case Ease::OutQuart:
+        return E::quarticOut.run(t, 0.0f, 1.0f);
+    case Ease::InOutQuart:
+        return E::quarticInOut.run(t, 0.0f, 1.0f);
+    case Ease::InQuint:
+        return E::quinticIn.run(t, 0.0f, 1.0f);
+    case Ease::OutQuint:
+        return E::quinticOut.run(t, 0.0f, 1.0f);
+    case Ease::InOutQuint:
+        return E::quinticInOut.run(t, 0.0f, 1.0f);
+    case Ease::InExpo:
+        return E::exponentialIn.run(t, 0.0f, 1.0f);
+    case Ease::OutExpo:
+        return E::exponentialOut.run(t, 0.0f, 1.0f);
+    case Ease::InOutExpo:
+        return E::exponentialInOut.run(t, 0.0f, 1.0f);
+    case Ease::InCirc:
+        return E::circularIn.run(t, 0.0f, 1.0f);
+    case Ease::OutCirc:
+        return E::circularOut.run(t, 0.0f, 1.0f);
+    case Ease::InOutCirc:
+        return E::circularInOut.run(t, 0.0f, 1.0f);
+    case Ease::InElastic:
+        return inElastic(t, amp, orDefault(period, kDefaultPeriod));
+    case Ease::OutElastic:
+        return outElastic(t, amp, orDefault(period, kDefaultPeriod));
+    case Ease::InOutElastic:
+        return inOutElastic(t, amp, orDefault(period, kDefaultPeriod * 1.5f));
+    case Ease::InBack:
+        return inBack(t, s);
+    case Ease::OutBack:
+        return outBack(t, s);
+    case Ease::InOutBack:
+        return inOutBack(t, s);
     // The bounce curves run over 0..1 only: their in forms go wrong from any other start.
-    case Ease::InBounce: return E::bounceIn.run(t, 0.0f, 1.0f);
-    case Ease::OutBounce: return E::bounceOut.run(t, 0.0f, 1.0f);
-    case Ease::InOutBounce: return E::bounceInOut.run(t, 0.0f, 1.0f);
+    case Ease::InBounce:
+        return E::bounceIn.run(t, 0.0f, 1.0f);
+    case Ease::OutBounce:
+        return E::bounceOut.run(t, 0.0f, 1.0f);
+    case Ease::InOutBounce:
+        return E::bounceInOut.run(t, 0.0f, 1.0f);
     case Ease::Flash:
     case Ease::InFlash:
     case Ease::OutFlash:
-    case Ease::InOutFlash: return flash(curve, t, orDefault(overshootOrAmplitude, kDefaultFlashes));
+    case Ease::InOutFlash:
+        return flash(curve, t, orDefault(overshootOrAmplitude, kDefaultFlashes));
     }
     return t;
 }

@@ -73,7 +73,9 @@ inline constexpr float kDefaultFlashes = 1.0f;
 float evaluate(Ease curve, float t, float overshootOrAmplitude = kUnset, float period = kUnset);
 
 /// Unset resolves to the library default; every other curve to itself.
-constexpr Ease resolve(Ease e) { return e == Ease::Unset ? kDefault : e; }
+constexpr Ease resolve(Ease e) {
+    return e == Ease::Unset ? kDefault : e;
+}
 
 } // namespace ease
 

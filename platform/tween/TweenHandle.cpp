@@ -190,26 +190,24 @@ SequenceHandle& SequenceHandle::join(const TweenHandle& t) {
 }
 
 SequenceHandle& SequenceHandle::insert(float at, const TweenHandle& t) {
-    if (detail::TweenState* s = state())
-            manager_->addItem(*s, t, std::isfinite(at) && at > 0 ? at : 0);
+    if (detail::TweenState* s = state()) manager_->addItem(*s, t, std::isfinite(at) && at > 0 ? at : 0);
     return *this;
 }
 
 SequenceHandle& SequenceHandle::appendInterval(float seconds) {
     if (detail::TweenState* s = state())
-            if (!s->started && std::isfinite(seconds) && seconds > 0) s->sequenceLength += seconds;
+        if (!s->started && std::isfinite(seconds) && seconds > 0) s->sequenceLength += seconds;
     return *this;
 }
 
 SequenceHandle& SequenceHandle::appendCallback(std::function<void()> fn) {
-    if (detail::TweenState* s = state())
-            manager_->addCallback(*s, s->sequenceLength, std::move(fn));
+    if (detail::TweenState* s = state()) manager_->addCallback(*s, s->sequenceLength, std::move(fn));
     return *this;
 }
 
 SequenceHandle& SequenceHandle::insertCallback(float at, std::function<void()> fn) {
     if (detail::TweenState* s = state())
-            manager_->addCallback(*s, std::isfinite(at) && at > 0 ? at : 0, std::move(fn));
+        manager_->addCallback(*s, std::isfinite(at) && at > 0 ? at : 0, std::move(fn));
     return *this;
 }
 

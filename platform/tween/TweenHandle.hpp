@@ -98,7 +98,8 @@ public:
 private:
     friend class TweenManager;
     friend class SequenceHandle;
-    TweenHandle(TweenManager* m, std::uint32_t slot, std::uint32_t serial) : BasicTweenHandle(m, slot, serial) {}
+    TweenHandle(TweenManager* m, std::uint32_t slot, std::uint32_t serial)
+        : BasicTweenHandle(m, slot, serial) {}
 };
 
 /// A timeline of tweens, intervals and callbacks that plays, loops and eases as one tween. Items are

@@ -38,7 +38,9 @@ thread_local std::vector<const TweenManager*> t_live;
 thread_local TweenManager* t_currentManager = nullptr;
 thread_local Engine* t_currentEngine = nullptr;
 
-float sanitizeDuration(float d) { return std::isfinite(d) && d > 0 ? d : 0; }
+float sanitizeDuration(float d) {
+    return std::isfinite(d) && d > 0 ? d : 0;
+}
 
 // Angles folded into [-180, 180], keeping +180 as it is: the shortest turn by those angles.
 float shortestDegrees(float a) {
@@ -69,7 +71,9 @@ void invoke(Fn& slot, A... args) {
 
 // ---- Life of the manager -------------------------------------------------------------------------
 
-TweenManager::TweenManager(Engine& engine) : engine_(engine) { t_live.push_back(this); }
+TweenManager::TweenManager(Engine& engine) : engine_(engine) {
+    t_live.push_back(this);
+}
 
 TweenManager::~TweenManager() {
     t_live.erase(std::remove(t_live.begin(), t_live.end(), this), t_live.end());
@@ -105,7 +109,9 @@ TweenManager::State* TweenManager::find(std::uint32_t slot, std::uint32_t serial
     return s && s->serial == serial && s->life == TweenLife::Active ? s : nullptr;
 }
 
-TweenHandle TweenManager::handleOf(const State& s) { return TweenHandle(this, s.slotIndex, s.serial); }
+TweenHandle TweenManager::handleOf(const State& s) {
+    return TweenHandle(this, s.slotIndex, s.serial);
+}
 
 TweenManager::State& TweenManager::acquire(bool sequence) {
     std::vector<std::uint32_t>& pool = sequence ? freeSequences_ : freeTweens_;
@@ -154,8 +160,10 @@ void TweenManager::setCapacity(int tweeners, int sequences) {
         if (sequence) s.items.reserve(kSequenceItemReserve);
         (sequence ? freeSequences_ : freeTweens_).push_back(slot);
     };
-    for (int i = haveTweens; i < tweeners; ++i) make(false);
-    for (int i = haveSequences; i < sequences; ++i) make(true);
+    for (int i = haveTweens; i < tweeners; ++i)
+        make(false);
+    for (int i = haveSequences; i < sequences; ++i)
+        make(true);
     const std::size_t total = slots_.size();
     freeTweens_.reserve(total);
     freeSequences_.reserve(total);
@@ -264,7 +272,8 @@ TweenHandle TweenManager::color(Material& m, std::string_view property, const Co
     return handleOf(s);
 }
 
-TweenHandle TweenManager::valueFloat(float from, float to, float duration, std::function<void(float)> onStep) {
+TweenHandle TweenManager::valueFloat(float from, float to, float duration,
+                                     std::function<void(float)> onStep) {
     State& s = acquire(false);
     s.kind = TweenKind::Float;
     s.from = Vec4(from, 0, 0, 0);
@@ -317,8 +326,9 @@ void TweenManager::addItem(State& seq, const TweenHandle& h, float at) {
     item->waited = 0;
     seq.items.push_back(item->slotIndex);
     seq.lastItemStart = at;
-    const float span = item->kind == TweenKind::Call ? item->duration
-                                                      : item->cycleLength() * static_cast<float>(item->cycles());
+    const float span = item->kind == TweenKind::Call
+                           ? item->duration
+                           : item->cycleLength() * static_cast<float>(item->cycles());
     seq.sequenceLength = std::max(seq.sequenceLength, at + item->delay + span);
 }
 
@@ -338,7 +348,8 @@ void TweenManager::markDead(State& s) {
     if (s.life != TweenLife::Active) return;
     s.life = TweenLife::Dead;
     s.serial = 0;
-    for (std::uint32_t i : s.items) markDead(*slots_[i]);
+    for (std::uint32_t i : s.items)
+        markDead(*slots_[i]);
 }
 
 void TweenManager::kill(State& s, bool complete) {
@@ -506,8 +517,10 @@ bool TweenManager::begin(State& s) {
         const Vec3 p = world ? s.transform->position() : s.transform->localPosition();
         Vec3 end = Vec3(s.to);
         for (int a = 0; a < 3; ++a)
-            if (!(s.axes & (1u << a))) end[a] = p[a];
-            else if (rel) end[a] += p[a];
+            if (!(s.axes & (1u << a)))
+                end[a] = p[a];
+            else if (rel)
+                end[a] += p[a];
         s.from = Vec4(p, 0);
         s.delta = Vec4(end - p, 0);
         break;
@@ -529,7 +542,8 @@ bool TweenManager::begin(State& s) {
             if (rel) {
                 s.eulerPath = true;
                 s.from = Vec4(math::toEuler(q), 0);
-                s.delta = Vec4(shortestDegrees(angles.x), shortestDegrees(angles.y), shortestDegrees(angles.z), 0);
+                s.delta =
+                    Vec4(shortestDegrees(angles.x), shortestDegrees(angles.y), shortestDegrees(angles.z), 0);
             } else {
                 s.eulerPath = false;
                 Quat d = math::fromEuler(angles) * glm::inverse(q);
@@ -550,7 +564,9 @@ bool TweenManager::begin(State& s) {
             break;
         }
         case RotateMode::LocalAxisAdd:
-        case RotateMode::WorldAxisAdd: s.delta = Vec4(angles, 0); break;
+        case RotateMode::WorldAxisAdd:
+            s.delta = Vec4(angles, 0);
+            break;
         }
         break;
     }
@@ -560,7 +576,9 @@ bool TweenManager::begin(State& s) {
         s.delta = (rel ? c + s.to : s.to) - c;
         break;
     }
-    case TweenKind::Float: s.delta = (rel ? s.from + s.to : s.to) - s.from; break;
+    case TweenKind::Float:
+        s.delta = (rel ? s.from + s.to : s.to) - s.from;
+        break;
     case TweenKind::Int: {
         s.delta = (rel ? s.from + s.to : s.to) - s.from;
         s.lastInt = static_cast<int>(s.from.x);
@@ -572,7 +590,8 @@ bool TweenManager::begin(State& s) {
         break;
     }
     case TweenKind::Call:
-    case TweenKind::Sequence: break;
+    case TweenKind::Sequence:
+        break;
     }
     return true;
 }
@@ -625,8 +644,12 @@ void TweenManager::finish(State& s) {
     if (s.serial == serial && s.autoKill) markDead(s);
 }
 
-void TweenManager::callUpdate(State& s) { invoke(s.onUpdate); }
-void TweenManager::callComplete(State& s) { invoke(s.onComplete); }
+void TweenManager::callUpdate(State& s) {
+    invoke(s.onUpdate);
+}
+void TweenManager::callComplete(State& s) {
+    invoke(s.onComplete);
+}
 
 bool TweenManager::applyAt(State& s, int loop, float progress) {
     if (!ownerAlive(s)) {
@@ -649,7 +672,8 @@ bool TweenManager::applyAt(State& s, int loop, float progress) {
     case TweenKind::LocalJump: {
         const bool world = s.kind == TweenKind::Move || s.kind == TweenKind::Jump;
         Vec3 v = Vec3(s.from) + Vec3(s.delta) * k;
-        if (s.kind == TweenKind::Jump || s.kind == TweenKind::LocalJump) v.y += s.jumpPower * arcHeight(e, s.jumps);
+        if (s.kind == TweenKind::Jump || s.kind == TweenKind::LocalJump)
+            v.y += s.jumpPower * arcHeight(e, s.jumps);
         if (s.axes != 7) {
             Vec3 cur = world ? s.transform->position() : s.transform->localPosition();
             for (int a = 0; a < 3; ++a)
@@ -662,13 +686,19 @@ bool TweenManager::applyAt(State& s, int loop, float progress) {
             s.transform->setLocalPosition(v);
         break;
     }
-    case TweenKind::Scale: s.transform->setLocalScale(Vec3(s.from) + Vec3(s.delta) * k); break;
+    case TweenKind::Scale:
+        s.transform->setLocalScale(Vec3(s.from) + Vec3(s.delta) * k);
+        break;
     case TweenKind::Rotate:
     case TweenKind::LocalRotate: {
         Quat q;
         switch (s.rotateMode) {
-        case RotateMode::LocalAxisAdd: q = s.rotationFrom * math::fromEuler(Vec3(s.delta) * k); break;
-        case RotateMode::WorldAxisAdd: q = math::fromEuler(Vec3(s.delta) * k) * s.rotationFrom; break;
+        case RotateMode::LocalAxisAdd:
+            q = s.rotationFrom * math::fromEuler(Vec3(s.delta) * k);
+            break;
+        case RotateMode::WorldAxisAdd:
+            q = math::fromEuler(Vec3(s.delta) * k) * s.rotationFrom;
+            break;
         default:
             q = s.eulerPath ? math::fromEuler(Vec3(s.from) + Vec3(s.delta) * k)
                             : glm::angleAxis(s.turnAngle * k, s.turnAxis) * s.rotationFrom;
@@ -686,7 +716,9 @@ bool TweenManager::applyAt(State& s, int loop, float progress) {
         s.material->setColor(s.property, Color(c.x, c.y, c.z, c.w));
         break;
     }
-    case TweenKind::Float: invoke(s.onFloat, s.from.x + s.delta.x * k); break;
+    case TweenKind::Float:
+        invoke(s.onFloat, s.from.x + s.delta.x * k);
+        break;
     case TweenKind::Int: {
         const int v = static_cast<int>(std::lround(s.from.x + s.delta.x * k));
         const std::uint32_t serial = s.serial;
@@ -707,14 +739,17 @@ bool TweenManager::applyAt(State& s, int loop, float progress) {
         s.intLoop = loop;
         int steps = 0;
         while (s.lastInt != v && s.serial == serial) {
-            if (++steps > kMaxIntStepsPerUpdate) s.lastInt = v;
-            else s.lastInt += v > s.lastInt ? 1 : -1;
+            if (++steps > kMaxIntStepsPerUpdate)
+                s.lastInt = v;
+            else
+                s.lastInt += v > s.lastInt ? 1 : -1;
             invoke(s.onInt, s.lastInt);
         }
         break;
     }
     case TweenKind::Call:
-    case TweenKind::Sequence: break;
+    case TweenKind::Sequence:
+        break;
     }
     return s.life == TweenLife::Active;
 }
@@ -735,7 +770,8 @@ void TweenManager::sequenceApply(State& s, int loop, float p) {
             break;
         case LoopType::Incremental:
             // Items take their start values afresh, so relative ones carry on from where they ended.
-            for (std::uint32_t i : s.items) forget(*slots_[i]);
+            for (std::uint32_t i : s.items)
+                forget(*slots_[i]);
             s.sequenceTime = -1;
             break;
         }
@@ -833,7 +869,8 @@ void TweenManager::forget(State& s) {
     if (s.isSequence()) {
         s.sequenceTime = -1;
         s.sequenceLoop = 0;
-        for (std::uint32_t i : s.items) forget(*slots_[i]);
+        for (std::uint32_t i : s.items)
+            forget(*slots_[i]);
     }
 }
 

@@ -69,8 +69,8 @@ struct TweenState {
     bool unscaled = false;
     bool paused = false;
     const void* target = nullptr;
-    Handle owner;            // object whose transform the tween writes
-    Handle link;             // object or component the tween lives with
+    Handle owner; // object whose transform the tween writes
+    Handle link;  // object or component the tween lives with
     bool linkIsComponent = false;
     std::function<void()> onUpdate;
     std::function<void()> onComplete;

@@ -12,20 +12,37 @@
 
 namespace platform::tw {
 
-inline TweenManager& manager() { return TweenManager::current(); }
+inline TweenManager& manager() {
+    return TweenManager::current();
+}
 
-inline TweenHandle move(Transform& t, const Vec3& to, float duration) { return manager().move(t, to, duration); }
-inline TweenHandle moveX(Transform& t, float to, float d) { return manager().moveAxis(t, 0, to, d); }
-inline TweenHandle moveY(Transform& t, float to, float d) { return manager().moveAxis(t, 1, to, d); }
-inline TweenHandle moveZ(Transform& t, float to, float d) { return manager().moveAxis(t, 2, to, d); }
+inline TweenHandle move(Transform& t, const Vec3& to, float duration) {
+    return manager().move(t, to, duration);
+}
+inline TweenHandle moveX(Transform& t, float to, float d) {
+    return manager().moveAxis(t, 0, to, d);
+}
+inline TweenHandle moveY(Transform& t, float to, float d) {
+    return manager().moveAxis(t, 1, to, d);
+}
+inline TweenHandle moveZ(Transform& t, float to, float d) {
+    return manager().moveAxis(t, 2, to, d);
+}
 inline TweenHandle localMove(Transform& t, const Vec3& to, float duration) {
     return manager().localMove(t, to, duration);
 }
-inline TweenHandle localMoveX(Transform& t, float to, float d) { return manager().localMoveAxis(t, 0, to, d); }
-inline TweenHandle localMoveY(Transform& t, float to, float d) { return manager().localMoveAxis(t, 1, to, d); }
-inline TweenHandle localMoveZ(Transform& t, float to, float d) { return manager().localMoveAxis(t, 2, to, d); }
+inline TweenHandle localMoveX(Transform& t, float to, float d) {
+    return manager().localMoveAxis(t, 0, to, d);
+}
+inline TweenHandle localMoveY(Transform& t, float to, float d) {
+    return manager().localMoveAxis(t, 1, to, d);
+}
+inline TweenHandle localMoveZ(Transform& t, float to, float d) {
+    return manager().localMoveAxis(t, 2, to, d);
+}
 
-inline TweenHandle rotate(Transform& t, const Vec3& eulerTo, float duration, RotateMode mode = RotateMode::Fast) {
+inline TweenHandle rotate(Transform& t, const Vec3& eulerTo, float duration,
+                          RotateMode mode = RotateMode::Fast) {
     return manager().rotate(t, eulerTo, duration, mode);
 }
 inline TweenHandle localRotate(Transform& t, const Vec3& eulerTo, float duration,
@@ -33,7 +50,9 @@ inline TweenHandle localRotate(Transform& t, const Vec3& eulerTo, float duration
     return manager().localRotate(t, eulerTo, duration, mode);
 }
 
-inline TweenHandle scale(Transform& t, const Vec3& to, float duration) { return manager().scale(t, to, duration); }
+inline TweenHandle scale(Transform& t, const Vec3& to, float duration) {
+    return manager().scale(t, to, duration);
+}
 inline TweenHandle scale(Transform& t, float to, float duration) {
     return manager().scale(t, Vec3(to), duration);
 }
@@ -41,7 +60,8 @@ inline TweenHandle scale(Transform& t, float to, float duration) {
 inline TweenHandle jump(Transform& t, const Vec3& endWorld, float jumpPower, int numJumps, float duration) {
     return manager().jump(t, endWorld, jumpPower, numJumps, duration);
 }
-inline TweenHandle localJump(Transform& t, const Vec3& endLocal, float jumpPower, int numJumps, float duration) {
+inline TweenHandle localJump(Transform& t, const Vec3& endLocal, float jumpPower, int numJumps,
+                             float duration) {
     return manager().localJump(t, endLocal, jumpPower, numJumps, duration);
 }
 
@@ -58,9 +78,15 @@ inline TweenHandle valueInt(int from, int to, float duration, std::function<void
 inline TweenHandle delayedCall(float delay, std::function<void()> fn) {
     return manager().delayedCall(delay, std::move(fn));
 }
-inline SequenceHandle sequence() { return manager().sequence(); }
+inline SequenceHandle sequence() {
+    return manager().sequence();
+}
 
-inline int killTarget(const void* target, bool complete = false) { return manager().killTarget(target, complete); }
-inline void setCapacity(int tweeners, int sequences) { manager().setCapacity(tweeners, sequences); }
+inline int killTarget(const void* target, bool complete = false) {
+    return manager().killTarget(target, complete);
+}
+inline void setCapacity(int tweeners, int sequences) {
+    manager().setCapacity(tweeners, sequences);
+}
 
 } // namespace platform::tw
