@@ -57,6 +57,13 @@ float arcHeight(float u, int jumps) {
     return 4.0f * f * (1.0f - f);
 }
 
+// The value at curve position k (past 1 in later incremental cycles). Weighting both ends lands
+// exactly on the end at k = 1, however far apart the ends are.
+template <class T>
+T mixK(const T& from, const T& to, float k) {
+    return from * (1.0f - k) + to * k;
+}
+
 // Calls a stored callback from a moved-out copy, so the callback may replace or clear its own slot.
 template <class Fn, class... A>
 void invoke(Fn& slot, A... args) {
@@ -197,7 +204,7 @@ TweenHandle TweenManager::startTransformTween(Transform& t, int kind, const Vec3
     s.transform = &t;
     s.owner = t.gameObject().handle();
     s.target = &t;
-    s.to = Vec4(to, 0);
+    s.input = Vec4(to, 0);
     s.duration = sanitizeDuration(duration);
     return handleOf(s);
 }
@@ -267,7 +274,7 @@ TweenHandle TweenManager::color(Material& m, std::string_view property, const Co
     s.material = &m;
     s.property.assign(property.data(), property.size());
     s.target = &m;
-    s.to = to.toVec4();
+    s.input = to.toVec4();
     s.duration = sanitizeDuration(duration);
     return handleOf(s);
 }
@@ -277,7 +284,7 @@ TweenHandle TweenManager::valueFloat(float from, float to, float duration,
     State& s = acquire(false);
     s.kind = TweenKind::Float;
     s.from = Vec4(from, 0, 0, 0);
-    s.to = Vec4(to, 0, 0, 0);
+    s.input = Vec4(to, 0, 0, 0);
     s.onFloat = std::move(onStep);
     s.duration = sanitizeDuration(duration);
     return handleOf(s);
@@ -287,7 +294,7 @@ TweenHandle TweenManager::valueInt(int from, int to, float duration, std::functi
     State& s = acquire(false);
     s.kind = TweenKind::Int;
     s.from = Vec4(static_cast<float>(from), 0, 0, 0);
-    s.to = Vec4(static_cast<float>(to), 0, 0, 0);
+    s.input = Vec4(static_cast<float>(to), 0, 0, 0);
     s.onInt = std::move(onStep);
     s.duration = sanitizeDuration(duration);
     return handleOf(s);
@@ -337,9 +344,10 @@ void TweenManager::addCallback(State& seq, float at, std::function<void()> fn) {
         log::warning("tween: items cannot be added to a sequence that is already playing");
         return;
     }
-    TweenHandle call = delayedCall(0, std::move(fn));
-    addItem(seq, call, at);
     // A callback does not move the join point of the tweens around it.
+    const float joinAt = seq.lastItemStart;
+    addItem(seq, delayedCall(0, std::move(fn)), at);
+    seq.lastItemStart = joinAt;
 }
 
 // ---- Control -------------------------------------------------------------------------------------
@@ -515,28 +523,28 @@ bool TweenManager::begin(State& s) {
     case TweenKind::LocalJump: {
         const bool world = s.kind == TweenKind::Move || s.kind == TweenKind::Jump;
         const Vec3 p = world ? s.transform->position() : s.transform->localPosition();
-        Vec3 end = Vec3(s.to);
+        Vec3 end = Vec3(s.input);
         for (int a = 0; a < 3; ++a)
             if (!(s.axes & (1u << a)))
                 end[a] = p[a];
             else if (rel)
                 end[a] += p[a];
         s.from = Vec4(p, 0);
-        s.delta = Vec4(end - p, 0);
+        s.to = Vec4(end, 0);
         break;
     }
     case TweenKind::Scale: {
         const Vec3 p = s.transform->localScale();
-        const Vec3 end = rel ? p + Vec3(s.to) : Vec3(s.to);
+        const Vec3 end = rel ? p + Vec3(s.input) : Vec3(s.input);
         s.from = Vec4(p, 0);
-        s.delta = Vec4(end - p, 0);
+        s.to = Vec4(end, 0);
         break;
     }
     case TweenKind::Rotate:
     case TweenKind::LocalRotate: {
         const Quat q = s.kind == TweenKind::Rotate ? s.transform->rotation() : s.transform->localRotation();
         s.rotationFrom = q;
-        const Vec3 angles = Vec3(s.to);
+        const Vec3 angles = Vec3(s.input);
         switch (s.rotateMode) {
         case RotateMode::Fast:
             if (rel) {
@@ -573,14 +581,14 @@ bool TweenManager::begin(State& s) {
     case TweenKind::Color: {
         const Vec4 c = s.material->color(s.property).toVec4();
         s.from = c;
-        s.delta = (rel ? c + s.to : s.to) - c;
+        s.to = rel ? c + s.input : s.input;
         break;
     }
     case TweenKind::Float:
-        s.delta = (rel ? s.from + s.to : s.to) - s.from;
+        s.to = rel ? s.from + s.input : s.input;
         break;
     case TweenKind::Int: {
-        s.delta = (rel ? s.from + s.to : s.to) - s.from;
+        s.to = rel ? s.from + s.input : s.input;
         s.lastInt = static_cast<int>(s.from.x);
         s.intShown = true;
         s.intLoop = 0;
@@ -671,7 +679,7 @@ bool TweenManager::applyAt(State& s, int loop, float progress) {
     case TweenKind::Jump:
     case TweenKind::LocalJump: {
         const bool world = s.kind == TweenKind::Move || s.kind == TweenKind::Jump;
-        Vec3 v = Vec3(s.from) + Vec3(s.delta) * k;
+        Vec3 v = mixK(Vec3(s.from), Vec3(s.to), k);
         if (s.kind == TweenKind::Jump || s.kind == TweenKind::LocalJump)
             v.y += s.jumpPower * arcHeight(e, s.jumps);
         if (s.axes != 7) {
@@ -687,7 +695,7 @@ bool TweenManager::applyAt(State& s, int loop, float progress) {
         break;
     }
     case TweenKind::Scale:
-        s.transform->setLocalScale(Vec3(s.from) + Vec3(s.delta) * k);
+        s.transform->setLocalScale(mixK(Vec3(s.from), Vec3(s.to), k));
         break;
     case TweenKind::Rotate:
     case TweenKind::LocalRotate: {
@@ -712,15 +720,15 @@ bool TweenManager::applyAt(State& s, int loop, float progress) {
         break;
     }
     case TweenKind::Color: {
-        const Vec4 c = s.from + s.delta * k;
+        const Vec4 c = mixK(s.from, s.to, k);
         s.material->setColor(s.property, Color(c.x, c.y, c.z, c.w));
         break;
     }
     case TweenKind::Float:
-        invoke(s.onFloat, s.from.x + s.delta.x * k);
+        invoke(s.onFloat, mixK(s.from.x, s.to.x, k));
         break;
     case TweenKind::Int: {
-        const int v = static_cast<int>(std::lround(s.from.x + s.delta.x * k));
+        const int v = static_cast<int>(std::lround(mixK(s.from.x, s.to.x, k)));
         const std::uint32_t serial = s.serial;
         if (!s.intShown) {
             s.intShown = true;
@@ -799,8 +807,10 @@ void TweenManager::moveItems(State& s, float from, float to) {
 void TweenManager::itemGoto(State& item, float from, float to, bool forward) {
     const float start = item.startTime + item.delay;
     if (item.kind == TweenKind::Call) {
+        // Whole frames sum to a time a few ulps short of the mark; within kTimeEpsilon counts as there.
         const float at = start + item.duration;
-        const bool crossed = forward ? (from < at && at <= to) : (to <= at && at < from);
+        const bool crossed = forward ? (from < at - kTimeEpsilon && at - kTimeEpsilon <= to)
+                                     : (to <= at + kTimeEpsilon && at + kTimeEpsilon < from);
         if (!crossed) return;
         const std::uint32_t serial = item.serial;
         invoke(item.action);
@@ -812,6 +822,7 @@ void TweenManager::itemGoto(State& item, float from, float to, bool forward) {
     const float end = start + length * static_cast<float>(cycles);
     const float lo = std::min(from, to), hi = std::max(from, to);
     if (hi < start || lo > end) return;
+    const bool atEnd = to >= end - kTimeEpsilon;
     if (!item.started && !begin(item)) return;
     const std::uint32_t serial = item.serial;
     int loop;
@@ -820,7 +831,8 @@ void TweenManager::itemGoto(State& item, float from, float to, bool forward) {
         loop = cycles - 1;
         progress = to >= start ? 1.0f : 0.0f;
     } else {
-        const float local = std::clamp(to - start, 0.0f, length * static_cast<float>(cycles));
+        const float local =
+            atEnd ? end - start : std::clamp(to - start, 0.0f, length * static_cast<float>(cycles));
         loop = std::min(static_cast<int>(local / length), cycles - 1);
         progress = (local - static_cast<float>(loop) * length) / length;
     }
@@ -837,8 +849,8 @@ void TweenManager::itemGoto(State& item, float from, float to, bool forward) {
     if (!applyAt(item, loop, progress) || item.serial != serial) return;
     callUpdate(item);
     if (item.serial != serial) return;
-    const bool reachedEnd = forward && from < end && end <= to;
-    item.completed = to >= end;
+    const bool reachedEnd = forward && from < end - kTimeEpsilon && atEnd;
+    item.completed = atEnd;
     if (reachedEnd) callComplete(item);
 }
 

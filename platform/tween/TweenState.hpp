@@ -95,9 +95,10 @@ struct TweenState {
     std::uint8_t axes = 7; // bit per axis for moves
     RotateMode rotateMode = RotateMode::Fast;
     bool eulerPath = false; // rotations: interpolate angles instead of the shortest arc
-    Vec4 from{0};
+    Vec4 input{0};          // the end value (or angles) as the caller gave it
+    Vec4 from{0};           // start and end, taken when the tween starts
     Vec4 to{0};
-    Vec4 delta{0};
+    Vec4 delta{0}; // rotations: the angles to turn through
     Quat rotationFrom{1, 0, 0, 0};
     Vec3 turnAxis{0, 1, 0};
     float turnAngle = 0; // radians, shortest-arc rotations
