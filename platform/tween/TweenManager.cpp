@@ -143,7 +143,7 @@ TweenManager::State& TweenManager::acquire(bool sequence) {
     s.ease = sequence ? Ease::Linear : defaultEase_;
     s.recyclable = defaultRecyclable_;
     s.createdFrame = engine_.time().frameCount;
-    queued_.push_back(slot);
+    queued_.push_back({slot, s.serial});
     return s;
 }
 
@@ -182,8 +182,8 @@ void TweenManager::setCapacity(int tweeners, int sequences) {
 int TweenManager::activeCount() const {
     int n = 0;
     for (const auto* list : {&active_, &queued_})
-        for (std::uint32_t slot : *list) {
-            const State* s = slots_[slot].get();
+        for (const Listed& e : *list) {
+            const State* s = listed(e);
             if (s && s->life == TweenLife::Active && !s->inSequence()) ++n;
         }
     return n;
@@ -346,7 +346,10 @@ void TweenManager::addCallback(State& seq, float at, std::function<void()> fn) {
     }
     // A callback does not move the join point of the tweens around it.
     const float joinAt = seq.lastItemStart;
-    addItem(seq, delayedCall(0, std::move(fn)), at);
+    TweenHandle call = delayedCall(0, std::move(fn));
+    // No handle to it leaves the sequence, so its storage can always be reused.
+    slots_[call.slot_]->recyclable = true;
+    addItem(seq, call, at);
     seq.lastItemStart = joinAt;
 }
 
@@ -355,16 +358,14 @@ void TweenManager::addCallback(State& seq, float at, std::function<void()> fn) {
 void TweenManager::markDead(State& s) {
     if (s.life != TweenLife::Active) return;
     s.life = TweenLife::Dead;
-    s.serial = 0;
     for (std::uint32_t i : s.items)
         markDead(*slots_[i]);
 }
 
 void TweenManager::kill(State& s, bool complete) {
     if (complete && !s.completed && !s.inSequence()) {
-        const std::uint32_t serial = s.serial;
         this->complete(s);
-        if (s.serial != serial) return; // auto-kill took it, or a callback did
+        if (s.life != TweenLife::Active) return; // auto-kill took it, or a callback did
     }
     markDead(s);
 }
@@ -393,7 +394,7 @@ int TweenManager::killTarget(const void* target, bool complete) {
     };
     for (auto* list : {&active_, &queued_})
         for (std::size_t i = 0; i < list->size(); ++i) {
-            State* s = slots_[(*list)[i]].get();
+            State* s = listed((*list)[i]);
             if (!s || s->life != TweenLife::Active || s->inSequence()) continue;
             if (s->target == target) {
                 kill(*s, complete);
@@ -409,7 +410,7 @@ int TweenManager::killAll(bool complete) {
     int n = 0;
     for (auto* list : {&active_, &queued_})
         for (std::size_t i = 0; i < list->size(); ++i) {
-            State* s = slots_[(*list)[i]].get();
+            State* s = listed((*list)[i]);
             if (!s || s->life != TweenLife::Active || s->inSequence()) continue;
             kill(*s, complete);
             ++n;
@@ -441,8 +442,8 @@ bool TweenManager::survivesSceneLoad(const State& s) const {
 
 void TweenManager::sceneUnloading(Engine&) {
     for (auto* list : {&active_, &queued_})
-        for (std::uint32_t slot : *list) {
-            State* s = slots_[slot].get();
+        for (const Listed& e : *list) {
+            State* s = listed(e);
             if (s && s->life == TweenLife::Active && !s->inSequence() && !survivesSceneLoad(*s)) markDead(*s);
         }
 }
@@ -472,19 +473,25 @@ void TweenManager::recycle(State& s) {
     (sequenceStorage ? freeSequences_ : freeTweens_).push_back(slot);
 }
 
+TweenManager::State* TweenManager::listed(const Listed& e) const {
+    State* s = e.slot < slots_.size() ? slots_[e.slot].get() : nullptr;
+    return s && s->serial == e.serial ? s : nullptr;
+}
+
 void TweenManager::compact() {
-    // Items taken into a sequence leave the lists without being freed; dead top-level tweens are
-    // freed (with their items). Storage already freed this pass shows as empty or free.
+    // Entries whose storage was freed (or already serves another tween) drop out; items taken into
+    // a sequence leave the lists without being freed; dead top-level tweens are freed with their
+    // items.
     for (auto* list : {&active_, &queued_}) {
         std::size_t w = 0;
-        for (std::uint32_t slot : *list) {
-            State* s = slots_[slot].get();
-            if (!s || s->life == TweenLife::Free || s->inSequence()) continue;
+        for (const Listed& e : *list) {
+            State* s = listed(e);
+            if (!s || s->inSequence()) continue;
             if (s->life == TweenLife::Dead) {
                 recycle(*s);
                 continue;
             }
-            (*list)[w++] = slot;
+            (*list)[w++] = e;
         }
         list->resize(w);
     }
@@ -497,15 +504,16 @@ void TweenManager::advance(Engine& engine, float dt, float unscaledDt) {
     active_.insert(active_.end(), queued_.begin(), queued_.end());
     queued_.clear();
     const std::uint64_t frame = engine.time().frameCount;
-    advancing_ = true;
     const std::size_t n = active_.size(); // tweens started from callbacks wait in the queue
     for (std::size_t i = 0; i < n; ++i) {
-        State& s = *slots_[active_[i]];
-        if (s.life != TweenLife::Active || s.inSequence() || s.paused || s.completed) continue;
-        if (s.createdFrame == frame) continue;
-        step(s, s.unscaled ? unscaledDt : dt);
+        State* s = listed(active_[i]);
+        if (!s || s->inSequence()) continue;
+        if (s->life == TweenLife::Active && !s->paused && !s->completed && s->createdFrame != frame)
+            step(*s, s->unscaled ? unscaledDt : dt);
+        // Between two steps nothing refers to a tween any more, so one that ended can give its
+        // storage back at once, ready for the tweens that the following callbacks start.
+        if (s->life == TweenLife::Dead) recycle(*s);
     }
-    advancing_ = false;
     compact();
 }
 
@@ -592,9 +600,8 @@ bool TweenManager::begin(State& s) {
         s.lastInt = static_cast<int>(s.from.x);
         s.intShown = true;
         s.intLoop = 0;
-        const std::uint32_t serial = s.serial;
         invoke(s.onInt, s.lastInt);
-        if (s.serial != serial) return false;
+        if (s.life != TweenLife::Active) return false;
         break;
     }
     case TweenKind::Call:
@@ -621,35 +628,33 @@ void TweenManager::step(State& s, float dt) {
         return;
     }
     s.position += dt;
-    const std::uint32_t serial = s.serial;
     while (s.position >= length - kTimeEpsilon) {
         if (s.loops > 0 && s.loop >= s.loops - 1) {
             finish(s);
             return;
         }
         // Close this cycle exactly, so every end value (and every integer) is reached before the next.
-        if (!applyAt(s, s.loop, 1) || s.serial != serial) return;
+        if (!applyAt(s, s.loop, 1) || s.life != TweenLife::Active) return;
         s.position = std::max(0.0f, s.position - length);
         ++s.loop;
     }
-    if (!applyAt(s, s.loop, s.position / length) || s.serial != serial) return;
+    if (!applyAt(s, s.loop, s.position / length) || s.life != TweenLife::Active) return;
     callUpdate(s);
 }
 
 void TweenManager::finish(State& s) {
-    const std::uint32_t serial = s.serial;
     if (s.loops > 0) s.loop = s.loops - 1;
     s.position = s.cycleLength();
-    if (!applyAt(s, s.loop, 1) || s.serial != serial) return;
+    if (!applyAt(s, s.loop, 1) || s.life != TweenLife::Active) return;
     s.completed = true;
     callUpdate(s);
-    if (s.serial != serial) return;
+    if (s.life != TweenLife::Active) return;
     if (s.kind == TweenKind::Call) {
         invoke(s.action);
-        if (s.serial != serial) return;
+        if (s.life != TweenLife::Active) return;
     }
     callComplete(s);
-    if (s.serial == serial && s.autoKill) markDead(s);
+    if (s.life == TweenLife::Active && s.autoKill) markDead(s);
 }
 
 void TweenManager::callUpdate(State& s) {
@@ -729,7 +734,6 @@ bool TweenManager::applyAt(State& s, int loop, float progress) {
         break;
     case TweenKind::Int: {
         const int v = static_cast<int>(std::lround(mixK(s.from.x, s.to.x, k)));
-        const std::uint32_t serial = s.serial;
         if (!s.intShown) {
             s.intShown = true;
             s.intLoop = loop;
@@ -742,11 +746,11 @@ bool TweenManager::applyAt(State& s, int loop, float progress) {
             s.intLoop = loop;
             s.lastInt = static_cast<int>(std::lround(s.from.x));
             invoke(s.onInt, s.lastInt);
-            if (s.serial != serial) break;
+            if (s.life != TweenLife::Active) break;
         }
         s.intLoop = loop;
         int steps = 0;
-        while (s.lastInt != v && s.serial == serial) {
+        while (s.lastInt != v && s.life == TweenLife::Active) {
             if (++steps > kMaxIntStepsPerUpdate)
                 s.lastInt = v;
             else
@@ -793,14 +797,13 @@ void TweenManager::sequenceApply(State& s, int loop, float p) {
 }
 
 void TweenManager::moveItems(State& s, float from, float to) {
-    const std::uint32_t serial = s.serial;
     const bool forward = to >= from;
     const std::size_t n = s.items.size();
     for (std::size_t k = 0; k < n; ++k) {
         State& item = *slots_[s.items[forward ? k : n - 1 - k]];
         if (item.life != TweenLife::Active) continue;
         itemGoto(item, from, to, forward);
-        if (s.serial != serial) return;
+        if (s.life != TweenLife::Active) return;
     }
 }
 
@@ -812,9 +815,8 @@ void TweenManager::itemGoto(State& item, float from, float to, bool forward) {
         const bool crossed = forward ? (from < at - kTimeEpsilon && at - kTimeEpsilon <= to)
                                      : (to <= at + kTimeEpsilon && at + kTimeEpsilon < from);
         if (!crossed) return;
-        const std::uint32_t serial = item.serial;
         invoke(item.action);
-        if (forward && item.serial == serial) callComplete(item);
+        if (forward && item.life == TweenLife::Active) callComplete(item);
         return;
     }
     const float length = item.cycleLength();
@@ -824,7 +826,6 @@ void TweenManager::itemGoto(State& item, float from, float to, bool forward) {
     if (hi < start || lo > end) return;
     const bool atEnd = to >= end - kTimeEpsilon;
     if (!item.started && !begin(item)) return;
-    const std::uint32_t serial = item.serial;
     int loop;
     float progress;
     if (length <= kTimeEpsilon) {
@@ -839,16 +840,16 @@ void TweenManager::itemGoto(State& item, float from, float to, bool forward) {
     // An item's own cycles close exactly, like a top-level tween's.
     if (loop != item.loop && length > kTimeEpsilon) {
         if (loop > item.loop) {
-            if (!applyAt(item, item.loop, 1) || item.serial != serial) return;
-        } else if (!applyAt(item, item.loop, 0) || item.serial != serial) {
+            if (!applyAt(item, item.loop, 1) || item.life != TweenLife::Active) return;
+        } else if (!applyAt(item, item.loop, 0) || item.life != TweenLife::Active) {
             return;
         }
     }
     item.loop = loop;
     item.position = progress * length;
-    if (!applyAt(item, loop, progress) || item.serial != serial) return;
+    if (!applyAt(item, loop, progress) || item.life != TweenLife::Active) return;
     callUpdate(item);
-    if (item.serial != serial) return;
+    if (item.life != TweenLife::Active) return;
     const bool reachedEnd = forward && from < end - kTimeEpsilon && atEnd;
     item.completed = atEnd;
     if (reachedEnd) callComplete(item);

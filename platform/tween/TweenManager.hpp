@@ -101,6 +101,11 @@ private:
     friend class detail::BasicTweenHandle;
     friend class SequenceHandle;
     using State = detail::TweenState;
+    /// A list entry; it goes stale once its storage is freed or serves another tween.
+    struct Listed {
+        std::uint32_t slot;
+        std::uint32_t serial;
+    };
 
     static bool isLive(const TweenManager* m);
     State* find(std::uint32_t slot, std::uint32_t serial) const;
@@ -114,6 +119,7 @@ private:
     void complete(State& s);
     void recycle(State& s);
     void compact();
+    State* listed(const Listed& e) const;
     bool ownerAlive(const State& s) const;
     bool survivesSceneLoad(const State& s) const;
 
@@ -139,11 +145,10 @@ private:
     std::vector<std::uint32_t> freeTweens_;    // slots whose storage waits for a tween
     std::vector<std::uint32_t> freeSequences_; // slots whose storage waits for a sequence
     std::vector<std::uint32_t> emptySlots_;    // slots without storage
-    std::vector<std::uint32_t> active_;        // top-level tweens in start order
-    std::vector<std::uint32_t> queued_;        // started since the last advance
+    std::vector<Listed> active_;               // top-level tweens in start order
+    std::vector<Listed> queued_;               // started since the last advance
     Ease defaultEase_ = ease::kDefault;
     bool defaultRecyclable_ = false;
-    bool advancing_ = false;
 };
 
 } // namespace platform
