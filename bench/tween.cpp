@@ -39,7 +39,8 @@ public:
 
 int totalLegs(Engine& engine) {
     int n = 0;
-    for (Shuttle* s : engine.findObjectsOfType<Shuttle>()) n += s->legs;
+    for (Shuttle* s : engine.findObjectsOfType<Shuttle>())
+        n += s->legs;
     return n;
 }
 
@@ -111,10 +112,12 @@ void JumpSequences1000(benchmark::State& state) {
     Engine engine;
     installTweens(engine);
     engine.subsystem<TweenManager>()->setCapacity(200, 50);
-    for (int i = 0; i < kObjects; ++i) engine.createObject("Hopper").addComponent<Hopper>();
+    for (int i = 0; i < kObjects; ++i)
+        engine.createObject("Hopper").addComponent<Hopper>();
     reportSteadyFrames(state, engine, [&] {
         int n = 0;
-        for (Hopper* h : engine.findObjectsOfType<Hopper>()) n += h->hops;
+        for (Hopper* h : engine.findObjectsOfType<Hopper>())
+            n += h->hops;
         return n;
     });
 }

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
+#include <cstdint> // tweeny's header uses the fixed-width types without including them
 
 #include <tweeny/easing.h>
 

@@ -325,6 +325,7 @@ void TweenManager::addItem(State& seq, const TweenHandle& h, float at) {
     for (std::uint32_t p = seq.parent; p != detail::kNoParent; p = slots_[p]->parent)
         if (p == item->slotIndex) return;
     item->parent = seq.slotIndex;
+    listsStale_ = true; // the item leaves the top-level lists
     item->startTime = at;
     item->started = false;
     item->completed = false;
@@ -358,6 +359,7 @@ void TweenManager::addCallback(State& seq, float at, std::function<void()> fn) {
 void TweenManager::markDead(State& s) {
     if (s.life != TweenLife::Active) return;
     s.life = TweenLife::Dead;
+    listsStale_ = true;
     for (std::uint32_t i : s.items)
         markDead(*slots_[i]);
 }
@@ -479,6 +481,8 @@ TweenManager::State* TweenManager::listed(const Listed& e) const {
 }
 
 void TweenManager::compact() {
+    if (!listsStale_) return;
+    listsStale_ = false;
     // Entries whose storage was freed (or already serves another tween) drop out; items taken into
     // a sequence leave the lists without being freed; dead top-level tweens are freed with their
     // items.

@@ -10,8 +10,8 @@
 // storage is only reused between advances.
 //
 // Ending. A tween whose object (the transform's object, or the object or component it is linked to)
-// is removed ends quietly, without callbacks. A scene load ends every tween not tied to an object
-// that survives the load.
+// is removed ends quietly, without callbacks; a hidden object keeps tweening. A scene load ends
+// every tween not tied to an object that survives the load.
 
 #include "platform/core/Handle.hpp"
 #include "platform/core/Math.hpp"
@@ -149,6 +149,7 @@ private:
     std::vector<Listed> queued_;               // started since the last advance
     Ease defaultEase_ = ease::kDefault;
     bool defaultRecyclable_ = false;
+    bool listsStale_ = false; // some list entry has died or moved into a sequence
 };
 
 } // namespace platform
