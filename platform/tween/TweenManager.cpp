@@ -314,13 +314,19 @@ SequenceHandle TweenManager::sequence() {
     return SequenceHandle(this, s.slotIndex, s.serial);
 }
 
+bool TweenManager::acceptsItems(const State& seq) const {
+    for (const State* s = &seq;; s = slots_[s->parent].get()) {
+        if (s->started) {
+            log::warning("tween: items cannot be added to a sequence that is already playing");
+            return false;
+        }
+        if (!s->inSequence()) return true;
+    }
+}
+
 void TweenManager::addItem(State& seq, const TweenHandle& h, float at) {
     State* item = h.manager_ == this ? find(h.slot_, h.serial_) : nullptr;
-    if (!item || item == &seq || item->inSequence()) return;
-    if (seq.started || (seq.inSequence() && slots_[seq.parent]->started)) {
-        log::warning("tween: items cannot be added to a sequence that is already playing");
-        return;
-    }
+    if (!item || item == &seq || item->inSequence() || !acceptsItems(seq)) return;
     // A sequence may not contain the sequence that holds it.
     for (std::uint32_t p = seq.parent; p != detail::kNoParent; p = slots_[p]->parent)
         if (p == item->slotIndex) return;
@@ -341,10 +347,7 @@ void TweenManager::addItem(State& seq, const TweenHandle& h, float at) {
 }
 
 void TweenManager::addCallback(State& seq, float at, std::function<void()> fn) {
-    if (seq.started) {
-        log::warning("tween: items cannot be added to a sequence that is already playing");
-        return;
-    }
+    if (!acceptsItems(seq)) return;
     // A callback does not move the join point of the tweens around it.
     const float joinAt = seq.lastItemStart;
     TweenHandle call = delayedCall(0, std::move(fn));

@@ -137,6 +137,7 @@ private:
     void callComplete(State& s);
 
     // Sequences.
+    bool acceptsItems(const State& seq) const;
     void addItem(State& seq, const TweenHandle& item, float at);
     void addCallback(State& seq, float at, std::function<void()> fn);
 

@@ -124,7 +124,11 @@ TEST_F(Sequences, ItemsCannotJoinAPlayingSequence) {
     TweenHandle late = tw::moveY(o, 1, 0.5f);
     seq.append(late);
     EXPECT_TRUE(logs.contains("already playing"));
+    int calls = 0;
+    seq.appendCallback([&] { ++calls; });
     EXPECT_NEAR(seq.duration(), 1.0f, 1e-6f);
     play(0.5f);
     EXPECT_NEAR(o.position().y, 1.0f, 1e-4f) << "the refused tween plays on its own";
+    play(1.0f);
+    EXPECT_EQ(calls, 0) << "a refused callback is dropped";
 }
