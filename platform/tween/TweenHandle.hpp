@@ -103,8 +103,11 @@ private:
 };
 
 /// A timeline of tweens, intervals and callbacks that plays, loops and eases as one tween. Items are
-/// added before the sequence first updates (the frame after it was made); a tween added to a sequence
-/// is driven by it from then on and restarts inside it. Items with endless loops play once there.
+/// added before the sequence first updates (the frame after it was made), each with its own settings
+/// (delay, loops, curve) already made, since its span on the timeline is taken when it is added. A
+/// tween added to a sequence is driven by it from then on and restarts inside it; endless loops play
+/// once there. Restart loops put every item back to its start; yoyo loops play the items backwards;
+/// incremental loops let every item take its start values afresh, so relative items carry on.
 class SequenceHandle : public detail::BasicTweenHandle<SequenceHandle> {
 public:
     SequenceHandle() = default;
