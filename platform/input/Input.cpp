@@ -18,12 +18,15 @@ int pointerOf(const RawInputEvent& e) {
     switch (e.kind) {
     case Kind::MouseDown:
     case Kind::MouseUp:
-    case Kind::MouseMove: return kMousePointer;
+    case Kind::MouseMove:
+        return kMousePointer;
     case Kind::FingerDown:
     case Kind::FingerMove:
     case Kind::FingerUp:
-    case Kind::FingerCancel: return e.id;
-    default: return kNoPointer;
+    case Kind::FingerCancel:
+        return e.id;
+    default:
+        return kNoPointer;
     }
 }
 } // namespace
@@ -43,7 +46,8 @@ const Touch& Input::touch(int i) const {
 
 const Touch* Input::findTouch(int fingerId) const {
     for (int i = 0; i < touchCount_; ++i)
-        if (touches_[static_cast<std::size_t>(i)].fingerId == fingerId) return &touches_[static_cast<std::size_t>(i)];
+        if (touches_[static_cast<std::size_t>(i)].fingerId == fingerId)
+            return &touches_[static_cast<std::size_t>(i)];
     return nullptr;
 }
 
@@ -52,7 +56,9 @@ ScriptedInput& Input::script() {
     return *script_;
 }
 
-void Input::setScript(ScriptedInput script) { script_ = std::make_unique<ScriptedInput>(std::move(script)); }
+void Input::setScript(ScriptedInput script) {
+    script_ = std::make_unique<ScriptedInput>(std::move(script));
+}
 
 Input::Finger* Input::finger(int id) {
     for (int i = 0; i < fingerCount_; ++i)
@@ -82,7 +88,9 @@ void Input::beginFrame() {
 bool Input::apply(const RawInputEvent& e) {
     const std::uint32_t b = e.id >= 0 && e.id < kMouseButtons ? 1u << e.id : 0u;
     switch (e.kind) {
-    case Kind::MouseMove: devicePosition_ = e.position; return true;
+    case Kind::MouseMove:
+        devicePosition_ = e.position;
+        return true;
     case Kind::MouseDown:
         if (!b) return true;
         if (deviceChanged_ & b) return false;
@@ -153,7 +161,10 @@ void Input::readInput(Engine& engine) {
     // pointer's event is deferred, its later events wait too, so each pointer keeps its own order.
     std::array<int, kMaxTouches + 2> blocked{};
     int blockedCount = 0;
-    auto isBlocked = [&](int p) { return std::find(blocked.begin(), blocked.begin() + blockedCount, p) != blocked.begin() + blockedCount; };
+    auto isBlocked = [&](int p) {
+        return std::find(blocked.begin(), blocked.begin() + blockedCount, p) !=
+               blocked.begin() + blockedCount;
+    };
     work_.clear();
     work_.insert(work_.end(), carried_.begin(), carried_.end());
     work_.insert(work_.end(), queue_.begin(), queue_.end());
@@ -166,7 +177,8 @@ void Input::readInput(Engine& engine) {
             continue;
         }
         if (!apply(e)) {
-            if (blockedCount < static_cast<int>(blocked.size())) blocked[static_cast<std::size_t>(blockedCount++)] = p;
+            if (blockedCount < static_cast<int>(blocked.size()))
+                blocked[static_cast<std::size_t>(blockedCount++)] = p;
             carried_.push_back(e);
         }
     }
@@ -182,9 +194,12 @@ void Input::buildTouches() {
         t.fingerId = f.id;
         t.position = f.position;
         t.deltaPosition = f.began ? Vec2(0) : f.position - f.previous;
-        if (f.began) t.phase = TouchPhase::Began;
-        else if (f.ended) t.phase = f.canceled ? TouchPhase::Canceled : TouchPhase::Ended;
-        else t.phase = f.position != f.previous ? TouchPhase::Moved : TouchPhase::Stationary;
+        if (f.began)
+            t.phase = TouchPhase::Began;
+        else if (f.ended)
+            t.phase = f.canceled ? TouchPhase::Canceled : TouchPhase::Ended;
+        else
+            t.phase = f.position != f.previous ? TouchPhase::Moved : TouchPhase::Stationary;
         if (f.id == primaryFinger_) primary = &f;
     }
 
@@ -250,16 +265,23 @@ void Input::onSdlEvent(const SDL_Event& ev) {
                 sy = static_cast<float>(screen.height) / static_cast<float>(wh);
             }
         }
-        return Vec2(static_cast<float>(x) * sx, static_cast<float>(screen.height) - static_cast<float>(y) * sy);
+        return Vec2(static_cast<float>(x) * sx,
+                    static_cast<float>(screen.height) - static_cast<float>(y) * sy);
     };
     auto sdlButton = [](std::uint8_t b) {
         switch (b) {
-        case SDL_BUTTON_LEFT: return 0;
-        case SDL_BUTTON_RIGHT: return 1;
-        case SDL_BUTTON_MIDDLE: return 2;
-        case SDL_BUTTON_X1: return 3;
-        case SDL_BUTTON_X2: return 4;
-        default: return -1;
+        case SDL_BUTTON_LEFT:
+            return 0;
+        case SDL_BUTTON_RIGHT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        case SDL_BUTTON_X1:
+            return 3;
+        case SDL_BUTTON_X2:
+            return 4;
+        default:
+            return -1;
         }
     };
     switch (ev.type) {
@@ -282,8 +304,11 @@ void Input::onSdlEvent(const SDL_Event& ev) {
         if (ev.tfinger.touchId == SDL_MOUSE_TOUCHID) return; // SDL's copy of the mouse
         const int id = sdlFingerId(ev.tfinger.fingerId, ev.type == SDL_FINGERDOWN);
         if (id < 0) return;
-        const Vec2 pos(ev.tfinger.x * static_cast<float>(screen.width), (1.0f - ev.tfinger.y) * static_cast<float>(screen.height));
-        const Kind kind = ev.type == SDL_FINGERDOWN ? Kind::FingerDown : ev.type == SDL_FINGERUP ? Kind::FingerUp : Kind::FingerMove;
+        const Vec2 pos(ev.tfinger.x * static_cast<float>(screen.width),
+                       (1.0f - ev.tfinger.y) * static_cast<float>(screen.height));
+        const Kind kind = ev.type == SDL_FINGERDOWN ? Kind::FingerDown
+                          : ev.type == SDL_FINGERUP ? Kind::FingerUp
+                                                    : Kind::FingerMove;
         push({kind, id, pos});
         if (ev.type == SDL_FINGERUP) sdlFingerUsed_[static_cast<std::size_t>(id)] = false;
         return;
@@ -296,7 +321,8 @@ void Input::onSdlEvent(const SDL_Event& ev) {
         push({ev.type == SDL_KEYDOWN ? Kind::KeyDown : Kind::KeyUp, static_cast<int>(*k), Vec2(0)});
         return;
     }
-    default: return;
+    default:
+        return;
     }
 }
 

@@ -70,10 +70,10 @@ private:
         int id = 0;
         Vec2 position{0};
         Vec2 previous{0};
-        bool began = false;    // this frame
-        bool ended = false;    // this frame (Ended or Canceled)
+        bool began = false; // this frame
+        bool ended = false; // this frame (Ended or Canceled)
         bool canceled = false;
-        bool changed = false;  // began or ended this frame: a further change waits for the next frame
+        bool changed = false; // began or ended this frame: a further change waits for the next frame
     };
     static bool bit(std::uint32_t bits, int i) { return i >= 0 && i < 32 && (bits >> i) & 1u; }
     static bool keyBit(const std::bitset<kKeyCount>& b, Key k) {

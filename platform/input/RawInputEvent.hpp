@@ -7,7 +7,17 @@
 namespace platform {
 
 struct RawInputEvent {
-    enum class Kind { MouseDown, MouseUp, MouseMove, FingerDown, FingerMove, FingerUp, FingerCancel, KeyDown, KeyUp };
+    enum class Kind {
+        MouseDown,
+        MouseUp,
+        MouseMove,
+        FingerDown,
+        FingerMove,
+        FingerUp,
+        FingerCancel,
+        KeyDown,
+        KeyUp
+    };
     Kind kind = Kind::MouseMove;
     int id = 0; ///< mouse button (0 left, 1 right, 2 middle), finger id, or key (static_cast<int>(Key))
     Vec2 position{0};

@@ -29,7 +29,9 @@ void ScriptedInput::move(std::uint64_t frame, Vec2 pos, int finger) {
 void ScriptedInput::release(std::uint64_t frame, Vec2 pos, int finger) {
     add(frame, pointerEvent(finger, Kind::MouseUp, Kind::FingerUp, pos));
 }
-void ScriptedInput::cancel(std::uint64_t frame, int finger) { add(frame, {Kind::FingerCancel, finger, Vec2(0)}); }
+void ScriptedInput::cancel(std::uint64_t frame, int finger) {
+    add(frame, {Kind::FingerCancel, finger, Vec2(0)});
+}
 
 void ScriptedInput::mouseButton(std::uint64_t frame, int button, bool down, Vec2 pos) {
     add(frame, {Kind::MouseMove, 0, pos});
@@ -71,15 +73,19 @@ std::uint64_t ScriptedInput::key(std::uint64_t frame, Key k) {
 void ScriptedInput::emit(std::uint64_t frame, std::vector<RawInputEvent>& out) {
     if (!sorted_) {
         std::sort(events_.begin() + static_cast<std::ptrdiff_t>(next_), events_.end(),
-                  [](const Timed& a, const Timed& b) { return a.frame != b.frame ? a.frame < b.frame : a.order < b.order; });
+                  [](const Timed& a, const Timed& b) {
+                      return a.frame != b.frame ? a.frame < b.frame : a.order < b.order;
+                  });
         sorted_ = true;
     }
-    while (next_ < events_.size() && events_[next_].frame <= frame) out.push_back(events_[next_++].event);
+    while (next_ < events_.size() && events_[next_].frame <= frame)
+        out.push_back(events_[next_++].event);
 }
 
 std::uint64_t ScriptedInput::lastFrame() const {
     std::uint64_t last = 0;
-    for (const Timed& t : events_) last = std::max(last, t.frame);
+    for (const Timed& t : events_)
+        last = std::max(last, t.frame);
     return last;
 }
 
@@ -132,7 +138,8 @@ bool parseEvent(const Json& e, ScriptedInput& s, std::string& why) {
         return true;
     }
     if (e.contains("touch")) {
-        if (!e["touch"].is_string()) return why = "\"touch\" must be \"down\", \"move\", \"up\" or \"cancel\"", false;
+        if (!e["touch"].is_string())
+            return why = "\"touch\" must be \"down\", \"move\", \"up\" or \"cancel\"", false;
         const std::string what = e["touch"].get<std::string>();
         if (finger == ScriptedInput::kMouse) return why = "a touch event needs \"finger\"", false;
         if (what == "cancel") {
@@ -140,10 +147,14 @@ bool parseEvent(const Json& e, ScriptedInput& s, std::string& why) {
             return true;
         }
         if (!hasPos) return why = "a touch event needs \"pos\"", false;
-        if (what == "down") s.press(frame, pos, finger);
-        else if (what == "move") s.move(frame, pos, finger);
-        else if (what == "up") s.release(frame, pos, finger);
-        else return why = "unknown touch action \"" + what + "\" (down, move, up or cancel)", false;
+        if (what == "down")
+            s.press(frame, pos, finger);
+        else if (what == "move")
+            s.move(frame, pos, finger);
+        else if (what == "up")
+            s.release(frame, pos, finger);
+        else
+            return why = "unknown touch action \"" + what + "\" (down, move, up or cancel)", false;
         return true;
     }
     if (e.contains("tap")) {
