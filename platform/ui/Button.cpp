@@ -1,6 +1,6 @@
 #include "platform/ui/Button.hpp"
 
-#include "platform/core/GameObject.hpp"
+#include "platform/core/Engine.hpp"
 #include "platform/ui/CanvasGroup.hpp"
 #include "platform/ui/Image.hpp"
 

@@ -1,6 +1,6 @@
 #include "platform/ui/Graphic.hpp"
 
-#include "platform/core/GameObject.hpp"
+#include "platform/core/Engine.hpp"
 #include "platform/ui/RectTransform.hpp"
 
 namespace platform {
