@@ -25,7 +25,11 @@ bool Button::isInteractable() const {
 }
 
 Color Button::currentTint() const {
-    if (!isInteractable()) return disabledColor;
+    return tintFor(isInteractable());
+}
+
+Color Button::tintFor(bool groupsAllow) const {
+    if (!groupsAllow || !interactable || !isActiveAndEnabled()) return disabledColor;
     return isPressed() ? pressedColor : normalColor;
 }
 

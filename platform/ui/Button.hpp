@@ -32,6 +32,8 @@ public:
     bool isPressed() const { return pressedBy_ >= 0; }
     /// The colour the target graphic is tinted with now.
     Color currentTint() const;
+    /// The same, when the groups above are already known to allow (or forbid) interaction.
+    Color tintFor(bool groupsAllow) const;
 
     void onPointerDown(const PointerEvent& e) override;
     void onPointerUp(const PointerEvent& e) override;

@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.hpp"
 #include "platform/ui/RectTransform.hpp"
+#include "platform/ui/UiNodeScan.hpp"
 #include "platform/ui/UiSystem.hpp"
 
 #include <cmath>
@@ -35,6 +36,15 @@ bool Canvas::nested() const {
 }
 
 void Canvas::layout() {
+    if (UiSystem* ui = engine().subsystem<UiSystem>()) {
+        layout(ui->nodeScan());
+    } else {
+        UiNodeScan scan;
+        layout(scan);
+    }
+}
+
+void Canvas::layout(UiNodeScan& scan) {
     RectTransform* rt = getComponent<RectTransform>();
     if (!rt) return;
     if (nested()) {
@@ -58,7 +68,7 @@ void Canvas::layout() {
     if (t.localScale() != scale) t.setLocalScale(scale);
     rt->written_ = t.localPosition();
     rt->placed_ = true;
-    layoutChildren(t, rt->rect().min, rt->size_);
+    layoutChildren(t, rt->rect().min, rt->size_, scan);
 }
 
 void Canvas::awake() {

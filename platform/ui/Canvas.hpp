@@ -11,6 +11,7 @@
 namespace platform {
 
 class RectTransform;
+class UiNodeScan;
 struct Screen;
 
 class Canvas : public Component {
@@ -27,6 +28,7 @@ public:
 
     /// Places the canvas on the screen and lays out everything under it.
     void layout();
+    void layout(UiNodeScan& scan);
 
     void awake() override;
     void onEnable() override;

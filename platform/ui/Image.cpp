@@ -39,7 +39,7 @@ void Image::awake() {
     std::error_code ec;
     if (file.empty() || !std::filesystem::is_regular_file(file, ec))
         log::warning("Image on " + gameObject().path() + ": picture \"" + sprite +
-                     "\" not found under assets/; the image draws as its shape");
+                     "\" not found under assets/");
 }
 
 void Image::emit(DrawList2D& out, const UiRect& pixels, float scale, float alpha) const {
@@ -62,7 +62,7 @@ void Image::emit(DrawList2D& out, const UiRect& pixels, float scale, float alpha
     }
     item.min = r.min;
     item.max = r.max;
-    if (!sprite.empty() && !engine().assets().resolve(sprite).empty()) {
+    if (!sprite.empty()) {
         item.kind = DrawItem2D::Kind::Image;
         item.image = sprite;
     } else if (shape == ImageShape::RoundedRect) {

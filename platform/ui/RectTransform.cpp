@@ -2,6 +2,8 @@
 
 #include "platform/core/Engine.hpp"
 #include "platform/ui/Canvas.hpp"
+#include "platform/ui/UiNodeScan.hpp"
+#include "platform/ui/UiSystem.hpp"
 
 #include <algorithm>
 
@@ -101,7 +103,12 @@ void RectTransform::layout() {
     Vec2 min, size;
     parentRect(transform(), min, size);
     place(min, size);
-    layoutChildren(transform(), rect().min, size_);
+    if (UiSystem* ui = engine().subsystem<UiSystem>()) {
+        layoutChildren(transform(), rect().min, size_, ui->nodeScan());
+    } else {
+        UiNodeScan scan;
+        layoutChildren(transform(), rect().min, size_, scan);
+    }
 }
 
 void RectTransform::awake() {
@@ -122,16 +129,16 @@ UiRect RectTransform::screenRect() const {
     return out;
 }
 
-void layoutChildren(Transform& parent, Vec2 parentMin, Vec2 parentSize) {
+void layoutChildren(Transform& parent, Vec2 parentMin, Vec2 parentSize, UiNodeScan& scan) {
     for (Transform* child : parent.children()) {
         GameObject& o = child->gameObject();
         if (o.isRemovalPending()) continue;
-        if (RectTransform* rt = o.getComponent<RectTransform>()) {
+        if (RectTransform* rt = scan.scan(o).rect) {
             rt->place(parentMin, parentSize);
-            layoutChildren(*child, rt->rect().min, rt->size());
+            layoutChildren(*child, rt->rect().min, rt->size(), scan);
         } else {
             // Not an element: what lies below it is placed at its origin with no size.
-            layoutChildren(*child, Vec2(0), Vec2(0));
+            layoutChildren(*child, Vec2(0), Vec2(0), scan);
         }
     }
 }

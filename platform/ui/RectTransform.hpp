@@ -23,7 +23,9 @@
 
 namespace platform {
 
-class RectTransform : public Component {
+class UiNodeScan;
+
+class RectTransform final : public Component {
 public:
     Vec2 anchorMin() const { return anchorMin_; }
     Vec2 anchorMax() const { return anchorMax_; }
@@ -58,7 +60,7 @@ public:
 private:
     friend class UiSystem;
     friend class Canvas;
-    friend void layoutChildren(Transform& parent, Vec2 parentMin, Vec2 parentSize);
+    friend void layoutChildren(Transform& parent, Vec2 parentMin, Vec2 parentSize, UiNodeScan& scan);
     /// Places this element in a parent rectangle given by its lower-left corner and size, in the
     /// parent's space; takes over a direct write first.
     void place(Vec2 parentMin, Vec2 parentSize);
@@ -80,6 +82,6 @@ private:
 };
 
 /// Lays out the children of `parent` (and their subtrees) inside the given rectangle.
-void layoutChildren(Transform& parent, Vec2 parentMin, Vec2 parentSize);
+void layoutChildren(Transform& parent, Vec2 parentMin, Vec2 parentSize, UiNodeScan& scan);
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/CanvasGroup.hpp"
 #include "platform/ui/Graphic.hpp"
+#include "platform/ui/Image.hpp"
 #include "platform/ui/RectTransform.hpp"
 
 #include <algorithm>
@@ -46,20 +47,8 @@ void UiSystem::objectReparented(GameObject& o) {
         rt->markReparented();
         rt->layout();
     }
-    if (Canvas* c = o.getComponent<Canvas>(); c && c->isActiveAndEnabled()) c->layout();
+    if (Canvas* c = o.getComponent<Canvas>(); c && c->isActiveAndEnabled()) c->layout(scan_);
 }
-
-namespace {
-float pixelsPerUnit(const Transform& t) {
-    return std::abs(t.lossyScale().y);
-}
-
-template <class F>
-void forEachComponent(const GameObject& o, F&& f) {
-    for (const auto& c : o.components())
-        if (c && !c->isRemovalPending()) f(*c);
-}
-} // namespace
 
 void UiSystem::draw(Engine&) {
     layout();
@@ -71,18 +60,20 @@ void UiSystem::draw(Engine&) {
 void UiSystem::drawNode(Transform& t, Inherited in) {
     GameObject& o = t.gameObject();
     if (!o.activeInHierarchy() || o.isRemovalPending()) return;
-    forEachComponent(o, [&](Component& c) {
-        if (auto* g = dynamic_cast<CanvasGroup*>(&c); g && g->enabled()) in.alpha *= math::clamp01(g->alpha);
-        if (auto* b = dynamic_cast<Button*>(&c))
-            if (Graphic* target = b->targetGraphic.get()) target->setTint(b->currentTint());
-    });
-    if (in.alpha > 0) {
-        const RectTransform* rt = o.getComponent<RectTransform>();
-        forEachComponent(o, [&](Component& c) {
-            auto* g = dynamic_cast<Graphic*>(&c);
-            if (!g || !g->enabled() || !rt) return;
-            g->emit(drawList_, rt->screenRect(), pixelsPerUnit(t), in.alpha);
-        });
+    const UiNode n = scan_.scan(o);
+    if (n.group) {
+        in.alpha *= math::clamp01(n.group->alpha);
+        in.interactable = in.interactable && n.group->interactable;
+    }
+    if (Button* b = n.button) {
+        if (!b->targetGraphic) b->targetGraphic = b->getComponent<Image>(); // an image added after the button
+        if (Graphic* target = b->targetGraphic.get()) target->setTint(b->tintFor(in.interactable));
+    }
+    if (in.alpha > 0 && n.rect && n.graphicCount > 0) {
+        const UiRect pixels = n.rect->screenRect();
+        const float scale = std::abs(t.lossyScale().y);
+        for (int i = 0; i < n.graphicCount; ++i)
+            n.graphics[i]->emit(drawList_, pixels, scale, in.alpha);
     }
     for (Transform* child : t.children())
         drawNode(*child, in);
@@ -99,20 +90,14 @@ void UiSystem::raycast(Vec2 p, std::vector<GameObject*>& out) {
 void UiSystem::raycastNode(Transform& t, bool blocks, Vec2 p, std::vector<GameObject*>& out) {
     GameObject& o = t.gameObject();
     if (!o.activeInHierarchy() || o.isRemovalPending()) return;
-    bool hit = false;
-    const RectTransform* rt = nullptr;
-    forEachComponent(o, [&](Component& c) {
-        if (auto* g = dynamic_cast<CanvasGroup*>(&c); g && g->enabled() && !g->blocksRaycasts) blocks = false;
-    });
-    if (blocks) {
-        forEachComponent(o, [&](Component& c) {
-            auto* g = dynamic_cast<Graphic*>(&c);
-            if (hit || !g || !g->enabled() || !g->raycastTarget) return;
-            if (!rt) rt = o.getComponent<RectTransform>();
-            hit = rt && rt->containsScreenPoint(p);
-        });
+    const UiNode n = scan_.scan(o);
+    if (n.group && !n.group->blocksRaycasts) blocks = false;
+    if (blocks && n.rect) {
+        bool target = false;
+        for (int i = 0; i < n.graphicCount; ++i)
+            target = target || n.graphics[i]->raycastTarget;
+        if (target && n.rect->containsScreenPoint(p)) out.push_back(&o);
     }
-    if (hit) out.push_back(&o);
     for (Transform* child : t.children())
         raycastNode(*child, blocks, p, out);
 }

@@ -5,6 +5,7 @@
 
 #include "platform/core/Subsystem.hpp"
 #include "platform/render/DrawList2D.hpp"
+#include "platform/ui/UiNodeScan.hpp"
 
 #include <vector>
 
@@ -26,6 +27,9 @@ public:
     /// Root canvases in draw order.
     const std::vector<Canvas*>& canvases();
 
+    /// What each object's UI components are (shared by every layout pass).
+    UiNodeScan& nodeScan() { return scan_; }
+
     const DrawList2D& overlay() const override { return drawList_; }
 
     void readInput(Engine& engine) override;
@@ -38,6 +42,7 @@ public:
 private:
     struct Inherited {
         float alpha = 1; // of the groups above
+        bool interactable = true;
     };
     void drawNode(Transform& t, Inherited in);
     void raycastNode(Transform& t, bool blocks, Vec2 p, std::vector<GameObject*>& out);
@@ -46,6 +51,7 @@ private:
     std::vector<Canvas*> canvases_; // in the order they were enabled
     std::vector<Canvas*> ordered_;
     DrawList2D drawList_;
+    UiNodeScan scan_;
 };
 
 } // namespace platform
