@@ -1,9 +1,10 @@
 // Cost of the user interface per frame: a headless frame with a canvas of N elements (layout before
 // input and before drawing, the draw list, button tints) against the same frame with no canvas, and
 // one hit test listing every element under a point. Read the frame figures as a ratio to the empty
-// frame; the machine's speed cancels out. Allocations per frame are counted by replacing the
-// global allocator of this program.
+// frame; the machine's speed cancels out. Allocations per frame come from the program's counting
+// allocator.
 
+#include "AllocationCounter.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/HeadlessRunner.hpp"
 #include "platform/input/InputModule.hpp"
@@ -18,30 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-// GCC takes the replaced pair below for a mismatch between new and free.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 using namespace platform;
 
@@ -88,11 +66,11 @@ struct Scene {
 
 void BM_UiFrame(benchmark::State& state) {
     Scene scene(static_cast<int>(state.range(0)));
-    const long before = g_allocations.load();
+    const long long before = bench_support::allocations();
     for (auto _ : state)
         scene.runner.step(1);
     state.counters["allocs/frame"] =
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(bench_support::allocations() - before) / static_cast<double>(state.iterations());
     state.SetLabel(std::to_string(state.range(0)) + " elements");
 }
 BENCHMARK(BM_UiFrame)->Arg(0)->Arg(50)->Arg(200)->Arg(800);
