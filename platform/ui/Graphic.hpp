@@ -1,6 +1,7 @@
 #pragma once
 // What images and text labels share: a colour, whether the element takes pointer hits, and how it
-// turns into screen-space draw items.
+// turns into screen-space draw items. A graphic fills its object's RectTransform; without one it is
+// neither drawn nor hit.
 
 #include "platform/core/Component.hpp"
 #include "platform/ui/UiRect.hpp"
