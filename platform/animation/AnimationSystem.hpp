@@ -23,6 +23,13 @@ public:
     std::size_t animationCount() const { return animations_.size() - holes_[1]; }
 
 private:
+    template <class T>
+    static void addTo(std::vector<T*>& list, T& item);
+    template <class T>
+    static void removeFrom(std::vector<T*>& list, T& item, bool walking, std::size_t& holes);
+    template <class T>
+    static void compact(std::vector<T*>& list, std::size_t& holes);
+
     // Animation events may switch players on or off mid-walk: removals leave holes that are closed
     // after the walk, additions go to the end and wait for the next frame.
     std::vector<Animator*> animators_;

@@ -13,6 +13,7 @@
 #include "platform/core/Component.hpp"
 #include "platform/core/Reflection.hpp"
 
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <span>
@@ -108,7 +109,7 @@ private:
     friend class AnimationSystem;
     struct Runtime;
     Runtime* runtime();
-    bool warnOnce(int key, std::string_view what, std::string_view name);
+    bool warnOnce(std::uint64_t key, std::string_view what, std::string_view name);
     int parameterFor(int id, std::string_view name, int wantedType, std::string_view op);
     void playResolved(int stateHash, std::string_view name, int layer, float normalizedTime, float fade,
                       bool fixedFade);

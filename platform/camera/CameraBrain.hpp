@@ -4,8 +4,9 @@
 // is chosen (highest priority; among equals the one raised or switched on last), and the main
 // camera's transform takes its pose. When the live camera changes the main camera blends from the
 // old camera's pose to the new one's (the old one keeps moving during the blend; a switch during a
-// blend starts from the pose reached so far). The blend is the main camera's CameraBlendSettings
-// for that pair, else its default, else the brain's default. The blended field of view is offered
+// blend starts from the pose reached so far). The blend is the first that applies of: a pair blend
+// of the main camera's CameraBlendSettings, a pair blend of the brain, the settings' default, the
+// brain's default. The first live camera of a scene cuts in. The blended field of view is offered
 // as a value for the render camera to read.
 
 #include "platform/camera/CameraBlend.hpp"
