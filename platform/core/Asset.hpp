@@ -3,6 +3,7 @@
 // shared by every component that refers to them. Data assets are registered types whose fields
 // come from a JSON file ({"type": "Name", "fields": {...}}).
 
+#include "platform/core/LoadError.hpp"
 #include "platform/core/Reflection.hpp"
 
 #include <functional>
@@ -15,7 +16,6 @@
 namespace platform {
 
 class Engine;
-struct LoadError;
 
 class Asset {
 public:

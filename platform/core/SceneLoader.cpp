@@ -104,7 +104,7 @@ public:
         if (!a && errors.size() == before) error("unknown asset \"" + std::string(path) + "\"");
         if (!a && errors.size() > before) {
             // Say where the asset was asked for.
-            error("asset \"" + std::string(path) + "\" could not be loaded");
+            error("asset \"" + std::string(path) + "\" could not be loaded: " + errors[before].message);
         }
         return a;
     }

@@ -14,6 +14,7 @@
 // object, whose first component of the wanted type is taken. Assets and templates are paths under
 // assets/. Positions and rotations are local (Euler degrees).
 
+#include "platform/core/LoadError.hpp"
 #include "platform/core/Reflection.hpp"
 
 #include <memory>
@@ -26,14 +27,6 @@ class Engine;
 class AssetStore;
 class Template;
 class GameObject;
-
-struct LoadError {
-    std::string file;
-    std::string objectPath;
-    std::string field;
-    std::string message;
-    std::string text() const;
-};
 
 class SceneLoader {
 public:

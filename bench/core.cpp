@@ -1,0 +1,131 @@
+// Engine core costs. Method: each case builds its world once, then times the operation alone;
+// figures are read as ratios between cases and runs on one machine, not as absolute times.
+
+#include "AllocationCounter.hpp"
+
+#include "platform/core/Engine.hpp"
+#include "platform/core/HeadlessRunner.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/core/SceneLoader.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace platform;
+
+namespace {
+
+class Spinner : public Component {
+public:
+    float angle = 0;
+    void update() override { angle += engine().time().deltaTime; }
+    static void reflect(TypeBuilder<Spinner>& t) { t.field("angle", &Spinner::angle); }
+};
+
+class Waiter : public Component {
+public:
+    int resumed = 0;
+    Routine loop() {
+        for (;;) {
+            ++resumed;
+            co_await nextFrame();
+        }
+    }
+};
+
+std::string benchAssets() {
+    const auto dir = std::filesystem::temp_directory_path() / "stackrun-bench-assets";
+    std::filesystem::create_directories(dir / "bench");
+    // A template of 20 objects and a scene of 1,000 objects, written once.
+    Json tpl;
+    Json root = {{"name", "Root"}, {"components", Json::array({{{"type", "Spinner"}}})}};
+    Json kids = Json::array();
+    for (int i = 0; i < 19; ++i)
+        kids.push_back({{"name", "Part " + std::to_string(i)},
+                        {"position", {i, 0, 0}},
+                        {"components", Json::array({{{"type", "Spinner"}}})}});
+    root["children"] = kids;
+    tpl["root"] = root;
+    std::ofstream(dir / "bench" / "twenty.json") << tpl.dump();
+    Json scene;
+    Json objs = Json::array();
+    for (int i = 0; i < 1000; ++i)
+        objs.push_back({{"name", "Object " + std::to_string(i)},
+                        {"position", {i % 40, 0, i / 40}},
+                        {"components", Json::array({{{"type", "Spinner"}, {"fields", {{"angle", i}}}}})}});
+    scene["objects"] = objs;
+    std::ofstream(dir / "bench" / "thousand.json") << scene.dump();
+    return dir.string();
+}
+
+void FrameOf10000Components(benchmark::State& state) {
+    Engine engine;
+    HeadlessRunner run(engine);
+    for (int i = 0; i < 10000; ++i) engine.createObject("S").addComponent<Spinner>();
+    run.step(3);
+    const long long before = bench_support::allocations();
+    long long frames = 0;
+    for (auto _ : state) {
+        engine.runFrame(1.0f / 60.0f);
+        ++frames;
+    }
+    state.counters["allocs/frame"] =
+        static_cast<double>(bench_support::allocations() - before) / static_cast<double>(frames);
+}
+BENCHMARK(FrameOf10000Components)->Unit(benchmark::kMicrosecond);
+
+void Resume1000Routines(benchmark::State& state) {
+    Engine engine;
+    HeadlessRunner run(engine);
+    for (int i = 0; i < 1000; ++i) {
+        Waiter& w = engine.createObject("W").addComponent<Waiter>();
+        w.startRoutine(w.loop());
+    }
+    run.step(3);
+    const long long before = bench_support::allocations();
+    long long frames = 0;
+    for (auto _ : state) {
+        engine.runFrame(1.0f / 60.0f);
+        ++frames;
+    }
+    state.counters["allocs/frame"] =
+        static_cast<double>(bench_support::allocations() - before) / static_cast<double>(frames);
+}
+BENCHMARK(Resume1000Routines)->Unit(benchmark::kMicrosecond);
+
+void SpawnAndRemoveTemplateOf20(benchmark::State& state) {
+    EngineConfig cfg;
+    cfg.assetsDir = benchAssets();
+    Engine engine(cfg);
+    engine.registry().component<Spinner>("Spinner");
+    Template* t = engine.assets().load<Template>("bench/twenty.json");
+    if (!t) {
+        state.SkipWithError("template did not load");
+        return;
+    }
+    for (auto _ : state) {
+        GameObject& o = engine.instantiate(*t, {0, 0, 0}, math::identity());
+        engine.destroy(o);
+        engine.runFrame(1.0f / 60.0f);
+    }
+}
+BENCHMARK(SpawnAndRemoveTemplateOf20)->Unit(benchmark::kMicrosecond);
+
+void LoadSceneOf1000Objects(benchmark::State& state) {
+    EngineConfig cfg;
+    cfg.assetsDir = benchAssets();
+    Engine engine(cfg);
+    engine.registry().component<Spinner>("Spinner");
+    engine.scenes().setBuildList({"bench/thousand.json"});
+    for (auto _ : state) {
+        if (!engine.scenes().loadNow(0)) state.SkipWithError("scene did not load");
+        benchmark::DoNotOptimize(engine.objectCount());
+    }
+}
+BENCHMARK(LoadSceneOf1000Objects)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

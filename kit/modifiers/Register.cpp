@@ -1,0 +1,7 @@
+#include "kit/Kit.hpp"
+
+namespace Vantor {
+
+void registerModifierTypes(platform::Engine&) {}
+
+} // namespace Vantor

@@ -1,0 +1,7 @@
+#include "kit/Kit.hpp"
+
+namespace Vantor {
+
+void registerTweeningTypes(platform::Engine&) {}
+
+} // namespace Vantor
