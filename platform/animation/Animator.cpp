@@ -597,7 +597,6 @@ void Animator::advance(float dt) {
 }
 
 void Animator::onEnable() {
-    runtime();
     if (auto* system = engine().subsystem<AnimationSystem>()) system->add(*this);
 }
 

@@ -5,6 +5,10 @@
 // channel some state of the controller animates is written each frame; a state that does not
 // animate it puts back the value the channel had when the animator first bound the controller.
 //
+// The controller is bound on first use (the first step or call), when the paths of its clips are
+// resolved under the animated object and the rest values recorded; a replaced `controller` is
+// picked up by itself; call rebind() after rebuilding the hierarchy in code.
+//
 // Switching the component off (or hiding its object) freezes the pose where it is; switching it on
 // again resumes from the same states, times and parameters. Names of parameters, states or layers
 // that do not exist log a warning once per animator and name, and the call does nothing (getters
@@ -97,7 +101,7 @@ public:
     /// The base layer always weighs 1.
     void setLayerWeight(int layer, float weight);
 
-    /// Binds the controller again from its defaults (after `controller` was replaced).
+    /// Binds the controller again from its defaults. A changed `controller` is picked up by itself.
     void rebind();
     /// One step of the state machines and the pose; the animation system calls this every frame.
     void advance(float dt);
