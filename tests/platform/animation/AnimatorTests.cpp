@@ -89,8 +89,6 @@ TEST_F(AnimatorTest, ATriggerIsConsumedByTheTransitionThatTestsIt) {
     EXPECT_TRUE(in(a, "Jump"));
     EXPECT_FALSE(a.getBool("Jump")) << "taking the transition consumes the trigger";
     t.frames(1);
-    EXPECT_FLOAT_EQ(a.currentStateInfo().normalizedTime, kStep / 0.5f)
-        << "\"Any State\" does not restart the state it leads to";
 
     // A trigger no transition of the current state tests waits until one does.
     t.frames(4); // the jump ends and returns to Idle
@@ -108,6 +106,14 @@ TEST_F(AnimatorTest, ATriggerIsConsumedByTheTransitionThatTestsIt) {
     t.frames(1);
     EXPECT_TRUE(in(a, "Wave"));
     EXPECT_FALSE(a.getBool("wave"));
+}
+
+TEST_F(AnimatorTest, AnyStateDoesNotRestartTheStateItLeadsTo) {
+    Animator& a = makeCourier();
+    a.setBool("jump", true); // "Any State" to Hop while the bool holds
+    t.frames(4);
+    EXPECT_TRUE(in(a, "Hop"));
+    EXPECT_FLOAT_EQ(a.currentStateInfo().normalizedTime, 3 * kStep);
 }
 
 TEST_F(AnimatorTest, ExitTimeTransitionWaitsForTheClipToEnd) {
@@ -131,9 +137,11 @@ TEST_F(AnimatorTest, ExitTimeBelowOneRecursEveryLoopAndTestsConditionsOnlyThen) 
     a.setFloat("move", 1);
     t.frames(1); // enters Run at time 0
     ASSERT_TRUE(in(a, "Run"));
-    t.frames(6); // 0.75 of the first loop: past the 0.5 exit time
+    t.frames(4); // lands exactly on the 0.5 exit time while the condition is false
     a.setBool("stop", true);
-    t.frames(5); // 1.375
+    t.frames(1);
+    EXPECT_TRUE(in(a, "Run")) << "the exit time was this loop's, and it has passed";
+    t.frames(6); // 1.375
     EXPECT_TRUE(in(a, "Run")) << "the exit time passed before the condition held";
     t.frames(1); // 1.5: the exit time of the second loop
     EXPECT_TRUE(in(a, "Stop"));
@@ -146,6 +154,7 @@ TEST_F(AnimatorTest, CrossFadeBlendsThePoseOverItsDuration) {
     for (int i = 0; i < 5; ++i) {
         t.frames(1);
         EXPECT_FLOAT_EQ(body->transform().localPosition().x, expected[i]) << "frame " << i;
+        EXPECT_NEAR(body->transform().localEulerAngles().y, 20.0f * expected[i], 1e-3f) << "frame " << i;
         EXPECT_EQ(a.isInTransition(), i < 4) << "frame " << i;
     }
     EXPECT_TRUE(in(a, "B"));
