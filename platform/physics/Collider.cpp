@@ -14,7 +14,8 @@ namespace platform {
 void Collider::onEnable() {
     world_ = engine().subsystem<PhysicsWorld>();
     if (!world_) {
-        log::warning("collider on " + gameObject().path() + " stays out of physics: no physics world installed");
+        log::warning("collider on " + gameObject().path() +
+                     " stays out of physics: no physics world installed");
         return;
     }
     world_->scene().addCollider(*this);

@@ -23,7 +23,7 @@ struct ColliderShape {
     enum class Kind : std::uint8_t { Box, Sphere, Capsule };
     Kind kind = Kind::Box;
     Vec3 center{0};
-    Vec3 size{1};      ///< box: full edge lengths
+    Vec3 size{1}; ///< box: full edge lengths
     float radius = 0.5f;
     float height = 2;  ///< capsule: end to end, caps included
     int direction = 1; ///< capsule axis: 0 x, 1 y, 2 z

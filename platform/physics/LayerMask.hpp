@@ -15,7 +15,9 @@ struct LayerMask {
     constexpr LayerMask(std::uint32_t bits) : value(bits) {}
     constexpr operator std::uint32_t() const { return value; }
     constexpr bool contains(int layer) const { return layer >= 0 && layer < 32 && (value >> layer) & 1u; }
-    static constexpr LayerMask of(int layer) { return LayerMask(layer >= 0 && layer < 32 ? 1u << layer : 0u); }
+    static constexpr LayerMask of(int layer) {
+        return LayerMask(layer >= 0 && layer < 32 ? 1u << layer : 0u);
+    }
 };
 
 template <>

@@ -8,9 +8,13 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : scene_(std::make_unique<bullet::Sce
 
 PhysicsWorld::~PhysicsWorld() = default;
 
-void PhysicsWorld::setLayerCollision(int a, int b, bool collide) { scene_->setLayerCollision(a, b, collide); }
+void PhysicsWorld::setLayerCollision(int a, int b, bool collide) {
+    scene_->setLayerCollision(a, b, collide);
+}
 
-bool PhysicsWorld::layersCollide(int a, int b) const { return scene_->layersCollide(a, b); }
+bool PhysicsWorld::layersCollide(int a, int b) const {
+    return scene_->layersCollide(a, b);
+}
 
 bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& out,
                            std::uint32_t layerMask, bool hitTriggers) {
@@ -33,14 +37,24 @@ bool PhysicsWorld::checkSphere(const Vec3& center, float radius, std::uint32_t l
     return scene_->overlapSphere(center, radius, nullptr, layerMask, hitTriggers) > 0;
 }
 
-void PhysicsWorld::syncTransforms() { scene_->prepareQueries(); }
+void PhysicsWorld::syncTransforms() {
+    scene_->prepareQueries();
+}
 
-std::size_t PhysicsWorld::bodyCount() const { return scene_->bodyCount(); }
+std::size_t PhysicsWorld::bodyCount() const {
+    return scene_->bodyCount();
+}
 
-std::size_t PhysicsWorld::colliderCount() const { return scene_->colliderCount(); }
+std::size_t PhysicsWorld::colliderCount() const {
+    return scene_->colliderCount();
+}
 
-void PhysicsWorld::physicsStep(Engine&, float dt) { scene_->step(dt); }
+void PhysicsWorld::physicsStep(Engine&, float dt) {
+    scene_->step(dt);
+}
 
-void PhysicsWorld::objectReparented(GameObject& object) { scene_->reparented(object); }
+void PhysicsWorld::objectReparented(GameObject& object) {
+    scene_->reparented(object);
+}
 
 } // namespace platform

@@ -47,13 +47,14 @@ public:
     bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& out,
                  std::uint32_t layerMask = kAllLayers, bool hitTriggers = false);
     /// Every collider touching or inside the sphere whose layer is in the mask.
-    std::vector<Collider*> overlapSphere(const Vec3& center, float radius, std::uint32_t layerMask = kAllLayers,
-                                         bool hitTriggers = true);
+    std::vector<Collider*> overlapSphere(const Vec3& center, float radius,
+                                         std::uint32_t layerMask = kAllLayers, bool hitTriggers = true);
     /// As above into a caller's list (cleared first); returns the count.
     std::size_t overlapSphere(const Vec3& center, float radius, std::vector<Collider*>& out,
                               std::uint32_t layerMask, bool hitTriggers = true);
     /// Whether any such collider touches the sphere.
-    bool checkSphere(const Vec3& center, float radius, std::uint32_t layerMask = kAllLayers, bool hitTriggers = true);
+    bool checkSphere(const Vec3& center, float radius, std::uint32_t layerMask = kAllLayers,
+                     bool hitTriggers = true);
 
     /// Takes over transforms written since the last step now rather than at the next step.
     void syncTransforms();

@@ -14,7 +14,8 @@ using bullet::toVec;
 void Rigidbody::onEnable() {
     world_ = engine().subsystem<PhysicsWorld>();
     if (!world_) {
-        log::warning("rigid body on " + gameObject().path() + " stays out of physics: no physics world installed");
+        log::warning("rigid body on " + gameObject().path() +
+                     " stays out of physics: no physics world installed");
         return;
     }
     world_->scene().addBody(*this);
@@ -24,7 +25,9 @@ void Rigidbody::onDisable() {
     if (world_) world_->scene().removeBody(*this);
 }
 
-Vec3 Rigidbody::velocity() const { return record_ ? toVec(record_->body->getLinearVelocity()) : Vec3(0); }
+Vec3 Rigidbody::velocity() const {
+    return record_ ? toVec(record_->body->getLinearVelocity()) : Vec3(0);
+}
 
 void Rigidbody::setVelocity(const Vec3& v) {
     if (!record_ || isKinematic) return;
@@ -33,7 +36,9 @@ void Rigidbody::setVelocity(const Vec3& v) {
     record_->body->activate(true);
 }
 
-Vec3 Rigidbody::angularVelocity() const { return record_ ? toVec(record_->body->getAngularVelocity()) : Vec3(0); }
+Vec3 Rigidbody::angularVelocity() const {
+    return record_ ? toVec(record_->body->getAngularVelocity()) : Vec3(0);
+}
 
 void Rigidbody::setAngularVelocity(const Vec3& w) {
     if (!record_ || isKinematic) return;
@@ -92,9 +97,13 @@ void Rigidbody::setConstraints(RigidbodyConstraints c) {
     b.setAngularVelocity(b.getAngularVelocity() * toBt(Scene::angularFactor(c)));
 }
 
-Vec3 Rigidbody::position() const { return record_ ? record_->objectPose().position : transform().position(); }
+Vec3 Rigidbody::position() const {
+    return record_ ? record_->objectPose().position : transform().position();
+}
 
-Quat Rigidbody::rotation() const { return record_ ? record_->objectPose().rotation : transform().rotation(); }
+Quat Rigidbody::rotation() const {
+    return record_ ? record_->objectPose().rotation : transform().rotation();
+}
 
 void Rigidbody::movePosition(const Vec3& p) {
     if (!record_) {
@@ -118,6 +127,8 @@ void Rigidbody::wakeUp() {
     if (record_) record_->body->activate(true);
 }
 
-bool Rigidbody::isSleeping() const { return record_ && !record_->body->isActive(); }
+bool Rigidbody::isSleeping() const {
+    return record_ && !record_->body->isActive();
+}
 
 } // namespace platform

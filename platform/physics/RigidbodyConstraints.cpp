@@ -37,13 +37,15 @@ constexpr std::array<Named, 17> kNames{{
 std::string folded(std::string_view s) {
     std::string out;
     for (char ch : s)
-        if (ch != '-' && ch != '_' && ch != ' ') out += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        if (ch != '-' && ch != '_' && ch != ' ')
+            out += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     return out;
 }
 
 std::string allNames() {
     std::string names;
-    for (const Named& n : kNames) names += (names.empty() ? "" : ", ") + std::string(n.name);
+    for (const Named& n : kNames)
+        names += (names.empty() ? "" : ", ") + std::string(n.name);
     return names;
 }
 

@@ -31,16 +31,19 @@ constexpr RigidbodyConstraints operator&(RigidbodyConstraints a, RigidbodyConstr
     return static_cast<RigidbodyConstraints>(static_cast<std::uint32_t>(a) & static_cast<std::uint32_t>(b));
 }
 constexpr RigidbodyConstraints operator~(RigidbodyConstraints a) {
-    return static_cast<RigidbodyConstraints>(~static_cast<std::uint32_t>(a) & static_cast<std::uint32_t>(FreezeAll));
+    return static_cast<RigidbodyConstraints>(~static_cast<std::uint32_t>(a) &
+                                             static_cast<std::uint32_t>(FreezeAll));
 }
 
 /// Upright: only up-and-down and tipping about x.
 inline constexpr RigidbodyConstraints ConstraintsUpright =
     FreezePositionX | FreezePositionZ | FreezeRotationY | FreezeRotationZ;
 /// Sliding: as upright, and free to slide along z.
-inline constexpr RigidbodyConstraints ConstraintsSliding = FreezePositionX | FreezeRotationY | FreezeRotationZ;
+inline constexpr RigidbodyConstraints ConstraintsSliding =
+    FreezePositionX | FreezeRotationY | FreezeRotationZ;
 /// Vertical-only: up and down, no turning at all.
-inline constexpr RigidbodyConstraints ConstraintsVerticalOnly = FreezePositionX | FreezePositionZ | FreezeRotation;
+inline constexpr RigidbodyConstraints ConstraintsVerticalOnly =
+    FreezePositionX | FreezePositionZ | FreezeRotation;
 inline constexpr RigidbodyConstraints ConstraintsAllFrozen = FreezeAll;
 inline constexpr RigidbodyConstraints ConstraintsFree = None;
 

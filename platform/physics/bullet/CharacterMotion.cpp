@@ -16,7 +16,9 @@ constexpr float kMinMove = 1e-5f;
 /// Normals pointing down more steeply than this mean the head touched something.
 constexpr float kCeilingY = -0.05f;
 
-const ObjectTag* tagOf(const btCollisionObject* o) { return static_cast<const ObjectTag*>(o->getUserPointer()); }
+const ObjectTag* tagOf(const btCollisionObject* o) {
+    return static_cast<const ObjectTag*>(o->getUserPointer());
+}
 
 /// What a controller treats as solid: no triggers, not itself, only layers it meets.
 bool blocks(const Scene& scene, const btCollisionObject* self, int layer, const btCollisionObject* obj) {
@@ -39,8 +41,9 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
         return blocks(scene, self, layer, static_cast<const btCollisionObject*>(proxy->m_clientObject));
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                         : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        btVector3 n = normalInWorldSpace
+                          ? r.m_hitNormalLocal
+                          : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         if (n.length2() < 1e-8f) return m_closestHitFraction;
         n.normalize();
         // Surfaces the capsule moves along or away from do not stop it.
@@ -74,7 +77,8 @@ struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
 
 } // namespace
 
-Scene::Sweep Scene::sweepCharacter(const ColliderRecord& r, const Vec3& from, const Vec3& to, const Vec3& direction) {
+Scene::Sweep Scene::sweepCharacter(const ColliderRecord& r, const Vec3& from, const Vec3& to,
+                                   const Vec3& direction) {
     SweepCallback cb(*this, r.object.get(), r.tag.layer, toBt(direction));
     const btTransform a(btQuaternion::getIdentity(), toBt(from)), b(btQuaternion::getIdentity(), toBt(to));
     world_->convexSweepTest(static_cast<const btConvexShape*>(r.shape.get()), a, b, cb);
@@ -164,7 +168,8 @@ CharacterController::CollisionFlags Scene::moveCharacter(CharacterController& cc
         const float skin = std::max(cc.skinWidth, 1e-3f);
         const Vec3 up(0, 1, 0);
         const Sweep hit = sweepCharacter(*r, position, position + up * (cc.stepOffset + skin), up);
-        lifted = hit.hit ? std::clamp(hit.fraction * (cc.stepOffset + skin) - skin, 0.0f, cc.stepOffset) : cc.stepOffset;
+        lifted = hit.hit ? std::clamp(hit.fraction * (cc.stepOffset + skin) - skin, 0.0f, cc.stepOffset)
+                         : cc.stepOffset;
         position.y += lifted;
     }
     position = slideCharacter(*r, cc, position, across, false, flags);

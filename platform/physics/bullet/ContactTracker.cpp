@@ -11,7 +11,9 @@ namespace platform::bullet {
 
 namespace {
 
-const ObjectTag* tagOf(const btCollisionObject* o) { return static_cast<const ObjectTag*>(o->getUserPointer()); }
+const ObjectTag* tagOf(const btCollisionObject* o) {
+    return static_cast<const ObjectTag*>(o->getUserPointer());
+}
 
 bool touching(const btPersistentManifold& m) {
     for (int i = 0; i < m.getNumContacts(); ++i)
@@ -19,8 +21,9 @@ bool touching(const btPersistentManifold& m) {
     return false;
 }
 
-
-Handle bodyHandleOf(const ObjectTag& tag) { return tag.body ? tag.body->rb->handle() : Handle{}; }
+Handle bodyHandleOf(const ObjectTag& tag) {
+    return tag.body ? tag.body->rb->handle() : Handle{};
+}
 
 } // namespace
 
@@ -44,9 +47,11 @@ void ContactTracker::collect(btDispatcher& dispatcher) {
     std::size_t old = 0;
     for (std::size_t i = 0; i < now_.size();) {
         std::size_t j = i + 1;
-        while (j < now_.size() && now_[j].key == now_[i].key) ++j;
+        while (j < now_.size() && now_[j].key == now_[i].key)
+            ++j;
         const std::uint64_t key = now_[i].key;
-        while (old < before_.size() && before_[old] < key) ++old;
+        while (old < before_.size() && before_[old] < key)
+            ++old;
         if (old >= before_.size() || before_[old] != key) queue(now_.data() + i, now_.data() + j);
         keys_.push_back(key);
         i = j;
@@ -115,13 +120,17 @@ void ContactTracker::dispatch(Engine& engine) {
         if (Component* r = engine.resolveComponent(e.bodyB); r && &r->gameObject() != &cb->gameObject())
             receiversB[1] = r->gameObject().handle();
         if (e.trigger) {
-            for (Handle h : receiversA) tellTrigger(engine, h, e.colliderB);
-            for (Handle h : receiversB) tellTrigger(engine, h, e.colliderA);
+            for (Handle h : receiversA)
+                tellTrigger(engine, h, e.colliderB);
+            for (Handle h : receiversB)
+                tellTrigger(engine, h, e.colliderA);
         } else {
             fillCollision(engine, e.colliderB, e.bodyB, e, 1.0f);
-            for (Handle h : receiversA) tellContact(engine, h);
+            for (Handle h : receiversA)
+                tellContact(engine, h);
             fillCollision(engine, e.colliderA, e.bodyA, e, -1.0f);
-            for (Handle h : receiversB) tellContact(engine, h);
+            for (Handle h : receiversB)
+                tellContact(engine, h);
         }
     }
     events_.clear();

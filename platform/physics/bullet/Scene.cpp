@@ -21,10 +21,13 @@ float dampingFor(float drag, float dt) {
 }
 
 bool nearlySame(const Pose& a, const Pose& b) {
-    return glm::length(a.position - b.position) < 1e-5f && std::abs(glm::dot(a.rotation, b.rotation)) > 1.0f - 1e-6f;
+    return glm::length(a.position - b.position) < 1e-5f &&
+           std::abs(glm::dot(a.rotation, b.rotation)) > 1.0f - 1e-6f;
 }
 
-Pose worldPose(const Transform& t) { return {t.position(), t.rotation()}; }
+Pose worldPose(const Transform& t) {
+    return {t.position(), t.rotation()};
+}
 
 template <class T>
 void eraseValue(std::vector<T*>& v, T* x) {
@@ -37,16 +40,19 @@ Scene::Scene(Engine& engine, PhysicsWorld& owner) : engine_(engine), owner_(owne
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     // Kinematic and static pairs are wanted (landing on a platform), so Bullet's note about them is noise.
-    dispatcher_->setDispatcherFlags(dispatcher_->getDispatcherFlags() | btCollisionDispatcher::CD_STATIC_STATIC_REPORTED);
+    dispatcher_->setDispatcherFlags(dispatcher_->getDispatcherFlags() |
+                                    btCollisionDispatcher::CD_STATIC_STATIC_REPORTED);
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                       config_.get());
     world_->setGravity(btVector3(0, 0, 0)); // every body carries its own gravity
     // Static colliders are many and rarely move; the ones that do are updated one by one.
     world_->setForceUpdateAllAabbs(false);
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(this);
     queryObject_.setCollisionShape(&querySphere_);
-    for (auto& row : layerRows_) row = kAllLayers;
+    for (auto& row : layerRows_)
+        row = kAllLayers;
 }
 
 Scene::~Scene() {
@@ -66,7 +72,8 @@ Scene::~Scene() {
 
 void Scene::setLayerCollision(int a, int b, bool collide) {
     if (a < 0 || a > 31 || b < 0 || b > 31) {
-        log::warning("setLayerCollision: layers are 0 to 31, got " + std::to_string(a) + " and " + std::to_string(b));
+        log::warning("setLayerCollision: layers are 0 to 31, got " + std::to_string(a) + " and " +
+                     std::to_string(b));
         return;
     }
     const std::uint32_t before = layerRows_[a];
@@ -102,11 +109,13 @@ bool Scene::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1
 }
 
 Vec3 Scene::linearFactor(std::uint32_t c) {
-    return {c & FreezePositionX ? 0.0f : 1.0f, c & FreezePositionY ? 0.0f : 1.0f, c & FreezePositionZ ? 0.0f : 1.0f};
+    return {c & FreezePositionX ? 0.0f : 1.0f, c & FreezePositionY ? 0.0f : 1.0f,
+            c & FreezePositionZ ? 0.0f : 1.0f};
 }
 
 Vec3 Scene::angularFactor(std::uint32_t c) {
-    return {c & FreezeRotationX ? 0.0f : 1.0f, c & FreezeRotationY ? 0.0f : 1.0f, c & FreezeRotationZ ? 0.0f : 1.0f};
+    return {c & FreezeRotationX ? 0.0f : 1.0f, c & FreezeRotationY ? 0.0f : 1.0f,
+            c & FreezeRotationZ ? 0.0f : 1.0f};
 }
 
 // ---- Component hooks -------------------------------------------------------------------------------
@@ -183,7 +192,9 @@ void Scene::removeCollider(Collider& c) {
     colliders_.pop_back();
 }
 
-void Scene::reparented(GameObject& o) { reparented_.push_back(o.handle()); }
+void Scene::reparented(GameObject& o) {
+    reparented_.push_back(o.handle());
+}
 
 // ---- Membership ------------------------------------------------------------------------------------
 
@@ -210,8 +221,10 @@ void Scene::markCollidersBelow(GameObject& root) {
         Transform* t = walk_.back();
         walk_.pop_back();
         for (const auto& c : t->gameObject().components())
-            if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->record_) markOwnerDirty(*col->record_);
-        for (Transform* ch : t->children()) walk_.push_back(ch);
+            if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->record_)
+                markOwnerDirty(*col->record_);
+        for (Transform* ch : t->children())
+            walk_.push_back(ch);
     }
 }
 
@@ -270,16 +283,19 @@ void Scene::flush() {
         resolveOwner(*r);
     }
     dirtyColliders_.clear();
-    for (std::size_t i = 0; i < dirtyBodies_.size(); ++i) rebuild(*dirtyBodies_[i]);
+    for (std::size_t i = 0; i < dirtyBodies_.size(); ++i)
+        rebuild(*dirtyBodies_[i]);
     dirtyBodies_.clear();
     if (orderDirty_) {
         orderDirty_ = false;
         for (auto& b : bodies_) {
             int d = 0;
-            for (const Transform* t = b->rb->transform().parent(); t; t = t->parent()) ++d;
+            for (const Transform* t = b->rb->transform().parent(); t; t = t->parent())
+                ++d;
             b->depth = d;
         }
-        std::stable_sort(bodies_.begin(), bodies_.end(), [](const auto& x, const auto& y) { return x->depth < y->depth; });
+        std::stable_sort(bodies_.begin(), bodies_.end(),
+                         [](const auto& x, const auto& y) { return x->depth < y->depth; });
     }
 }
 
@@ -361,7 +377,8 @@ void Scene::readdBody(BodyRecord& b) {
 }
 
 void Scene::readdEverything() {
-    for (auto& b : bodies_) readdBody(*b);
+    for (auto& b : bodies_)
+        readdBody(*b);
     for (auto& c : colliders_)
         if (c->object) {
             world_->removeCollisionObject(c->object.get());
@@ -385,7 +402,7 @@ void Scene::applyProps(BodyRecord& b, bool initial) {
                                    btCollisionObject::CF_KINEMATIC_OBJECT);
         } else {
             body.setCollisionFlags(body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
-                                                                 btCollisionObject::CF_STATIC_OBJECT));
+                                                                btCollisionObject::CF_STATIC_OBJECT));
             body.setMassProps(mass, toBt(b.unitInertia * mass));
         }
         body.updateInertiaTensor();
@@ -462,7 +479,8 @@ void Scene::detectChanges() {
 void Scene::sync() {
     detectChanges();
     flush();
-    for (auto& b : bodies_) syncBody(*b);
+    for (auto& b : bodies_)
+        syncBody(*b);
     for (auto& c : colliders_)
         if (c->object) syncOwnObject(*c);
 }
@@ -484,7 +502,8 @@ void Scene::syncBody(BodyRecord& b) {
             const Transform& ct = s->collider->transform();
             if (ct.version() == s->versionSeen) continue;
             s->versionSeen = ct.version();
-            const Pose local = toObject * worldPose(ct) * Pose{s->shapeSeen.center * s->scaleSeen, math::identity()};
+            const Pose local =
+                toObject * worldPose(ct) * Pose{s->shapeSeen.center * s->scaleSeen, math::identity()};
             if (!nearlySame(local, s->local) || ct.lossyScale() != s->scaleSeen) {
                 rebuild(b);
                 return;
@@ -493,7 +512,9 @@ void Scene::syncBody(BodyRecord& b) {
     }
     if (b.hasMovePosition || b.hasMoveRotation) {
         const Pose now = b.objectPose();
-        placeBody(b, {b.hasMovePosition ? b.movePosition : now.position, b.hasMoveRotation ? b.moveRotation : now.rotation},
+        placeBody(b,
+                  {b.hasMovePosition ? b.movePosition : now.position,
+                   b.hasMoveRotation ? b.moveRotation : now.rotation},
                   !b.kinematic);
         if (!b.kinematic) b.hasMovePosition = b.hasMoveRotation = false;
     } else if (written) {
@@ -563,7 +584,9 @@ void Scene::createOwnObject(ColliderRecord& r) {
     r.object = std::make_unique<btCollisionObject>();
     r.object->setCollisionShape(r.shape.get());
     r.object->setUserPointer(&r.tag);
-    r.tag.kind = r.isCharacter ? ObjectKind::Character : r.triggerSeen ? ObjectKind::Trigger : ObjectKind::Static;
+    r.tag.kind = r.isCharacter   ? ObjectKind::Character
+                 : r.triggerSeen ? ObjectKind::Trigger
+                                 : ObjectKind::Static;
     r.tag.id = nextId_++;
     r.tag.layer = r.layerSeen;
     r.tag.body = r.owner;

@@ -10,10 +10,13 @@ namespace platform::bullet {
 
 namespace {
 
-const ObjectTag* tagOf(const btCollisionObject* o) { return static_cast<const ObjectTag*>(o->getUserPointer()); }
+const ObjectTag* tagOf(const btCollisionObject* o) {
+    return static_cast<const ObjectTag*>(o->getUserPointer());
+}
 
-
-bool inMask(std::uint32_t mask, const Collider& c) { return (mask >> c.gameObject().layer()) & 1u; }
+bool inMask(std::uint32_t mask, const Collider& c) {
+    return (mask >> c.gameObject().layer()) & 1u;
+}
 
 /// Object-level filter shared by the queries; a compound body's children are checked per hit.
 bool wanted(const btBroadphaseProxy* proxy, std::uint32_t mask, bool hitTriggers) {
@@ -36,8 +39,9 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
         const ObjectTag* tag = tagOf(r.m_collisionObject);
         Collider* c = colliderOf(*tag, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
         if (!c || !inMask(mask, *c)) return m_closestHitFraction;
-        const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                               : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        const btVector3 n = normalInWorldSpace
+                                ? r.m_hitNormalLocal
+                                : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         // A ray that starts inside a shape does not hit it.
         if (r.m_hitFraction <= 0 || n.length2() < 1e-8f) return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;

@@ -67,7 +67,8 @@ float shapeVolume(const ColliderShape& s, const Vec3& scale) {
     case ColliderShape::Kind::Capsule: {
         const Capsule c = scaledCapsule(s, scale);
         const float r = c.radius;
-        return std::max(math::kPi * r * r * (c.halfSegment * 2.0f) + 4.0f / 3.0f * math::kPi * r * r * r, 1e-9f);
+        return std::max(math::kPi * r * r * (c.halfSegment * 2.0f) + 4.0f / 3.0f * math::kPi * r * r * r,
+                        1e-9f);
     }
     }
     return 1e-9f;
@@ -77,7 +78,8 @@ Bounds shapeBounds(const ColliderShape& s, const Vec3& position, const Quat& rot
     const Vec3 center = position + rotation * (s.center * scale);
     const Mat3 r = glm::mat3_cast(rotation);
     Mat3 absR;
-    for (int c = 0; c < 3; ++c) absR[c] = glm::abs(r[c]);
+    for (int c = 0; c < 3; ++c)
+        absR[c] = glm::abs(r[c]);
     switch (s.kind) {
     case ColliderShape::Kind::Box: {
         const Vec3 half = glm::abs(s.size) * glm::abs(scale) * 0.5f;

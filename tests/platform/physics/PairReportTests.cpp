@@ -99,7 +99,9 @@ const PairCase kCases[] = {
      Drive::Controller, 0, 0},
 };
 
-void PrintTo(const PairCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PairCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PairReports : public ::testing::TestWithParam<PairCase> {};
 
@@ -107,7 +109,8 @@ class PairReports : public ::testing::TestWithParam<PairCase> {};
 void meet(PhysicsTestScene& s, GameObject& a, Drive drive) {
     for (int i = 0; i < 80; ++i) {
         if (drive == Drive::Code && i < 60) a.transform().translate(Vec3(0, -0.05f, 0), Space::World);
-        if (drive == Drive::Controller && i < 60) a.getComponent<CharacterController>()->move(Vec3(0, -0.05f, 0));
+        if (drive == Drive::Controller && i < 60)
+            a.getComponent<CharacterController>()->move(Vec3(0, -0.05f, 0));
         s.steps(1);
     }
 }
@@ -145,8 +148,10 @@ TEST_P(PairReports, EachSideHearsOncePerMeeting) {
     EXPECT_EQ(earB.triggers.size(), std::size_t(c.triggers));
     EXPECT_EQ(earA.contacts.size(), std::size_t(c.contacts));
     EXPECT_EQ(earB.contacts.size(), std::size_t(c.contacts));
-    for (const std::string& n : earA.triggers) EXPECT_EQ(n, "B");
-    for (const std::string& n : earB.triggers) EXPECT_EQ(n, "A");
+    for (const std::string& n : earA.triggers)
+        EXPECT_EQ(n, "B");
+    for (const std::string& n : earB.triggers)
+        EXPECT_EQ(n, "A");
     if (c.contacts) {
         ASSERT_FALSE(earA.collisions.empty());
         ASSERT_FALSE(earB.collisions.empty());
@@ -169,7 +174,9 @@ TEST_P(PairReports, EachSideHearsOncePerMeeting) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PairReports, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<PairCase>& i) { return std::string(i.param.name); });
+                         [](const ::testing::TestParamInfo<PairCase>& i) {
+                             return std::string(i.param.name);
+                         });
 
 TEST(PairReportsTo, DisabledComponentsAndTheBodyObjectOfACompound) {
     PhysicsTestScene s;
@@ -196,7 +203,8 @@ TEST(PairReportsTo, DisabledComponentsAndTheBodyObjectOfACompound) {
     EXPECT_EQ(rootEar.triggers, (std::vector<std::string>{"Zone"}));
     EXPECT_EQ(zoneEar.triggers.size(), 1u);
     EXPECT_EQ(rootEar.contacts, (std::vector<std::string>{"Ground"}));
-    EXPECT_EQ(groundEar.contacts, (std::vector<std::string>{"Block"})) << "the other side names the body's object";
+    EXPECT_EQ(groundEar.contacts, (std::vector<std::string>{"Block"}))
+        << "the other side names the body's object";
     ASSERT_EQ(groundEar.collisions.size(), 1u);
     const Collider* touched = groundEar.collisions[0].collider;
     EXPECT_TRUE(touched == block.transform().find("Left")->gameObject().getComponent<Collider>() ||
@@ -223,7 +231,8 @@ public:
     }
     void onTriggerEnter(Collider& other) override {
         ++heard;
-        engine().destroy(other.attachedRigidbody() ? other.attachedRigidbody()->gameObject() : other.gameObject());
+        engine().destroy(other.attachedRigidbody() ? other.attachedRigidbody()->gameObject()
+                                                   : other.gameObject());
     }
 };
 
@@ -234,7 +243,8 @@ TEST(PairReportsTo, CallbacksThatHideRemoveOrReparentAreSafe) {
     GameObject& ground = s.box("Ground", Vec3(0, -0.5f, 0), Vec3(20, 1, 20));
     std::vector<GameObject*> boxes;
     for (int i = 0; i < 6; ++i) {
-        GameObject& b = s.box("Box" + std::to_string(i), Vec3(float(i % 3) * 1.01f, 0.6f + float(i / 3) * 1.02f, 0));
+        GameObject& b =
+            s.box("Box" + std::to_string(i), Vec3(float(i % 3) * 1.01f, 0.6f + float(i / 3) * 1.02f, 0));
         s.body(b);
         b.addComponent<Rough>();
         boxes.push_back(&b);
