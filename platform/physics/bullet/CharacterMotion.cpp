@@ -1,5 +1,6 @@
 // The character controller's move: a capsule swept through the world in three legs (up by the
-// step height, across, then down), sliding along whatever it meets and keeping a skin-wide gap.
+// step height, across, then down), sliding along whatever it meets. The sweeps use the capsule
+// grown by the skin width, so the real capsule stays a skin away from what it rests against.
 #include "platform/physics/bullet/Scene.hpp"
 
 #include "platform/core/Engine.hpp"
@@ -13,12 +14,13 @@ namespace {
 
 constexpr int kSlideIterations = 4;
 constexpr float kMinMove = 1e-5f;
+/// Sweeps look this much further than the move and stop this much short of a hit, so a capsule
+/// resting against something still finds it.
+constexpr float kContactGap = 2e-3f;
 /// Normals pointing down more steeply than this mean the head touched something.
 constexpr float kCeilingY = -0.05f;
 
-const ObjectTag* tagOf(const btCollisionObject* o) {
-    return static_cast<const ObjectTag*>(o->getUserPointer());
-}
+const ObjectTag* tagOf(const btCollisionObject* o) { return static_cast<const ObjectTag*>(o->getUserPointer()); }
 
 /// What a controller treats as solid: no triggers, not itself, only layers it meets.
 bool blocks(const Scene& scene, const btCollisionObject* self, int layer, const btCollisionObject* obj) {
@@ -54,6 +56,24 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     }
 };
 
+struct GroundProbe : btCollisionWorld::RayResultCallback {
+    const Scene& scene;
+    const btCollisionObject* self;
+    int layer;
+    btVector3 normal{0, 0, 0};
+    GroundProbe(const Scene& s, const btCollisionObject* o, int l) : scene(s), self(o), layer(l) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return blocks(scene, self, layer, static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return r.m_hitFraction;
+    }
+};
+
 struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
     const Scene& scene;
     const btCollisionObject* self;
@@ -77,11 +97,10 @@ struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
 
 } // namespace
 
-Scene::Sweep Scene::sweepCharacter(const ColliderRecord& r, const Vec3& from, const Vec3& to,
-                                   const Vec3& direction) {
+Scene::Sweep Scene::sweepCharacter(const ColliderRecord& r, const Vec3& from, const Vec3& to, const Vec3& direction) {
     SweepCallback cb(*this, r.object.get(), r.tag.layer, toBt(direction));
     const btTransform a(btQuaternion::getIdentity(), toBt(from)), b(btQuaternion::getIdentity(), toBt(to));
-    world_->convexSweepTest(static_cast<const btConvexShape*>(r.shape.get()), a, b, cb);
+    world_->convexSweepTest(r.sweepShape.get(), a, b, cb);
     Sweep s;
     s.hit = cb.hasHit();
     s.fraction = cb.m_closestHitFraction;
@@ -100,25 +119,38 @@ Vec3 Scene::depenetrateCharacter(ColliderRecord& r, Vec3 position) {
     return position;
 }
 
+bool Scene::isStepEdge(const ColliderRecord& r, const CharacterController& cc, const Vec3& position,
+                       const Vec3& normal, const Leg& leg) {
+    // Coming down after a step up onto the rounded edge of a ledge gives a steep normal; the edge is
+    // a step when it is low enough and flat ground lies just beyond it.
+    if (leg.lifted <= 0 || normal.y <= 0 || glm::length(leg.across) < kMinMove) return false;
+    const Vec3 bottomCentre = position - Vec3(0, r.sweepSegment * 0.5f, 0);
+    const Vec3 contact = bottomCentre - normal * r.sweepRadius;
+    if (contact.y > leg.footY + cc.stepOffset + 1e-3f) return false;
+    const Vec3 probe = contact + glm::normalize(leg.across) * 0.02f + Vec3(0, 0.05f, 0);
+    GroundProbe cb(*this, r.object.get(), r.tag.layer);
+    world_->rayTest(toBt(probe), toBt(probe - Vec3(0, 0.1f, 0)), cb);
+    const float walkable = std::cos(std::clamp(cc.slopeLimit, 0.0f, 90.0f) * math::kDeg2Rad);
+    return cb.hasHit() && cb.normal.normalized().y() >= walkable;
+}
+
 Vec3 Scene::slideCharacter(const ColliderRecord& r, const CharacterController& cc, Vec3 position, Vec3 motion,
-                           bool vertical, std::uint32_t& flags) {
-    const float skin = std::max(cc.skinWidth, 1e-3f);
+                           const Leg& leg, std::uint32_t& flags) {
     const float walkable = std::cos(std::clamp(cc.slopeLimit, 0.0f, 90.0f) * math::kDeg2Rad);
     const Vec3 intended = motion;
     for (int i = 0; i < kSlideIterations; ++i) {
         const float len = glm::length(motion);
         if (len < kMinMove) break;
         const Vec3 dir = motion / len;
-        // Look a skin further than the move, and stop a skin short of what is there.
-        const Sweep hit = sweepCharacter(r, position, position + dir * (len + skin), dir);
+        const Sweep hit = sweepCharacter(r, position, position + dir * (len + kContactGap), dir);
         if (!hit.hit) {
             position += motion;
             break;
         }
-        const float travel = std::clamp(hit.fraction * (len + skin) - skin, 0.0f, len);
+        const float travel = std::clamp(hit.fraction * (len + kContactGap) - kContactGap, 0.0f, len);
         position += dir * travel;
         const Vec3 n = hit.normal;
-        const bool ground = n.y >= walkable;
+        const bool ground = n.y >= walkable || (leg.vertical && motion.y < 0 && isStepEdge(r, cc, position, n, leg));
         if (ground)
             flags |= CharacterController::CollidedBelow;
         else if (n.y < kCeilingY)
@@ -126,7 +158,7 @@ Vec3 Scene::slideCharacter(const ColliderRecord& r, const CharacterController& c
         else
             flags |= CharacterController::CollidedSides;
         motion = dir * (len - travel);
-        if (vertical) {
+        if (leg.vertical) {
             // Landing on ground or bumping the head ends the leg; a steep slope is slid down.
             if ((motion.y < 0 && ground) || (motion.y > 0 && n.y < 0)) break;
             motion -= n * glm::dot(motion, n);
@@ -158,24 +190,35 @@ CharacterController::CollisionFlags Scene::moveCharacter(CharacterController& cc
         return cc.flags_;
     }
     prepareQueries();
+
+    // The sweeping capsule: the controller's own, grown by the skin.
+    const auto* own = static_cast<const btCapsuleShape*>(r->shape.get());
+    const float radius = own->getRadius() + std::max(cc.skinWidth, 0.0f);
+    const float segment = own->getHalfHeight() * 2.0f;
+    if (!r->sweepShape || r->sweepRadius != radius || r->sweepSegment != segment) {
+        r->sweepShape = std::make_unique<btCapsuleShape>(radius, segment);
+        r->sweepRadius = radius;
+        r->sweepSegment = segment;
+    }
+
     const Vec3 start = ownObjectPose(*r).position;
     Vec3 position = depenetrateCharacter(*r, start);
     std::uint32_t flags = 0;
+    Leg leg;
+    leg.footY = start.y - segment * 0.5f - own->getRadius();
+    leg.across = Vec3(displacement.x, 0, displacement.z);
 
-    const Vec3 across(displacement.x, 0, displacement.z);
-    float lifted = 0;
-    if (cc.grounded_ && cc.stepOffset > 0 && glm::length(across) > kMinMove) {
-        const float skin = std::max(cc.skinWidth, 1e-3f);
+    if (cc.grounded_ && cc.stepOffset > 0 && glm::length(leg.across) > kMinMove) {
         const Vec3 up(0, 1, 0);
-        const Sweep hit = sweepCharacter(*r, position, position + up * (cc.stepOffset + skin), up);
-        lifted = hit.hit ? std::clamp(hit.fraction * (cc.stepOffset + skin) - skin, 0.0f, cc.stepOffset)
-                         : cc.stepOffset;
-        position.y += lifted;
+        const Sweep hit = sweepCharacter(*r, position, position + up * (cc.stepOffset + kContactGap), up);
+        leg.lifted = hit.hit ? std::clamp(hit.fraction * (cc.stepOffset + kContactGap) - kContactGap, 0.0f,
+                                          cc.stepOffset)
+                             : cc.stepOffset;
+        position.y += leg.lifted;
     }
-    position = slideCharacter(*r, cc, position, across, false, flags);
-    std::uint32_t verticalFlags = 0;
-    position = slideCharacter(*r, cc, position, Vec3(0, displacement.y - lifted, 0), true, verticalFlags);
-    flags |= verticalFlags;
+    position = slideCharacter(*r, cc, position, leg.across, leg, flags);
+    leg.vertical = true;
+    position = slideCharacter(*r, cc, position, Vec3(0, displacement.y - leg.lifted, 0), leg, flags);
 
     const Vec3 moved = position - start;
     t.setPosition(t.position() + moved);

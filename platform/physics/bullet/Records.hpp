@@ -93,6 +93,10 @@ struct ColliderRecord {
     bool ownerDirty = true;
     /// Own Bullet object: static and trigger colliders and character controllers.
     std::unique_ptr<btCollisionShape> shape;
+    /// Controllers: the capsule grown by the skin width, which their sweeps use.
+    std::unique_ptr<btConvexShape> sweepShape;
+    float sweepRadius = 0;
+    float sweepSegment = 0;
     std::unique_ptr<btCollisionObject> object;
     ObjectTag tag;
     /// Solid members: the shape's pose in the body's object frame. Riding triggers: the shape's

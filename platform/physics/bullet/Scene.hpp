@@ -104,8 +104,16 @@ private:
         Vec3 normal{0};
     };
     Sweep sweepCharacter(const ColliderRecord& r, const Vec3& from, const Vec3& to, const Vec3& direction);
+    struct Leg {
+        bool vertical = false;
+        float lifted = 0;    ///< how far the up leg raised the capsule for a step
+        float footY = 0;     ///< the capsule's lowest point before the move
+        Vec3 across{0};      ///< the horizontal direction of the move, if any
+    };
     Vec3 slideCharacter(const ColliderRecord& r, const CharacterController& cc, Vec3 position, Vec3 motion,
-                        bool vertical, std::uint32_t& flags);
+                        const Leg& leg, std::uint32_t& flags);
+    bool isStepEdge(const ColliderRecord& r, const CharacterController& cc, const Vec3& position, const Vec3& normal,
+                    const Leg& leg);
     Vec3 depenetrateCharacter(ColliderRecord& r, Vec3 position);
 
     Engine& engine_;
