@@ -29,7 +29,37 @@ Vec3 Rigidbody::velocity() const {
     return record_ ? toVec(record_->body->getLinearVelocity()) : Vec3(0);
 }
 
+void Rigidbody::refresh() {
+    if (record_) world_->scene().refresh(*record_);
+}
+
+void Rigidbody::setKinematic(bool kinematic) {
+    isKinematic = kinematic;
+    refresh();
+}
+
+void Rigidbody::setUseGravity(bool on) {
+    useGravity = on;
+    refresh();
+}
+
+void Rigidbody::setMass(float m) {
+    mass = m;
+    refresh();
+}
+
+void Rigidbody::setDrag(float d) {
+    drag = d;
+    refresh();
+}
+
+void Rigidbody::setAngularDrag(float d) {
+    angularDrag = d;
+    refresh();
+}
+
 void Rigidbody::setVelocity(const Vec3& v) {
+    refresh();
     if (!record_ || isKinematic) return;
     // Bullet applies the axis factors to forces and contacts but not to a velocity set directly.
     record_->body->setLinearVelocity(toBt(v * Scene::linearFactor(constraints)));
@@ -41,12 +71,14 @@ Vec3 Rigidbody::angularVelocity() const {
 }
 
 void Rigidbody::setAngularVelocity(const Vec3& w) {
+    refresh();
     if (!record_ || isKinematic) return;
     record_->body->setAngularVelocity(toBt(w * Scene::angularFactor(constraints)));
     record_->body->activate(true);
 }
 
 void Rigidbody::addForce(const Vec3& force, ForceMode mode) {
+    refresh();
     if (!record_ || isKinematic) return;
     btRigidBody& b = *record_->body;
     const Vec3 factor = Scene::linearFactor(constraints);
@@ -69,6 +101,7 @@ void Rigidbody::addForce(const Vec3& force, ForceMode mode) {
 }
 
 void Rigidbody::addTorque(const Vec3& torque, ForceMode mode) {
+    refresh();
     if (!record_ || isKinematic) return;
     btRigidBody& b = *record_->body;
     const btVector3 t = toBt(torque * Scene::angularFactor(constraints));
@@ -91,10 +124,7 @@ void Rigidbody::addTorque(const Vec3& torque, ForceMode mode) {
 
 void Rigidbody::setConstraints(RigidbodyConstraints c) {
     constraints = c;
-    if (!record_) return;
-    btRigidBody& b = *record_->body;
-    b.setLinearVelocity(b.getLinearVelocity() * toBt(Scene::linearFactor(c)));
-    b.setAngularVelocity(b.getAngularVelocity() * toBt(Scene::angularFactor(c)));
+    refresh();
 }
 
 Vec3 Rigidbody::position() const {

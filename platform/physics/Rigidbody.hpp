@@ -49,14 +49,15 @@ public:
     void addForce(const Vec3& force, ForceMode mode = ForceMode::Force);
     void addTorque(const Vec3& torque, ForceMode mode = ForceMode::Force);
 
-    void setKinematic(bool kinematic) { isKinematic = kinematic; }
+    /// Switching keeps the pose; the velocity starts from zero in the new mode.
+    void setKinematic(bool kinematic);
     bool isKinematicBody() const { return isKinematic; }
-    void setUseGravity(bool on) { useGravity = on; }
+    void setUseGravity(bool on);
     /// Also zeroes the velocity along the axes that become frozen.
     void setConstraints(RigidbodyConstraints c);
-    void setMass(float m) { mass = m; }
-    void setDrag(float d) { drag = d; }
-    void setAngularDrag(float d) { angularDrag = d; }
+    void setMass(float m);
+    void setDrag(float d);
+    void setAngularDrag(float d);
 
     /// World pose of the body's object as the simulation has it.
     Vec3 position() const;
@@ -75,6 +76,7 @@ public:
 
 private:
     friend class bullet::Scene;
+    void refresh();
     bullet::BodyRecord* record_ = nullptr;
     PhysicsWorld* world_ = nullptr;
 };

@@ -20,7 +20,9 @@ constexpr float kContactGap = 2e-3f;
 /// Normals pointing down more steeply than this mean the head touched something.
 constexpr float kCeilingY = -0.05f;
 
-const ObjectTag* tagOf(const btCollisionObject* o) { return static_cast<const ObjectTag*>(o->getUserPointer()); }
+const ObjectTag* tagOf(const btCollisionObject* o) {
+    return static_cast<const ObjectTag*>(o->getUserPointer());
+}
 
 /// What a controller treats as solid: no triggers, not itself, only layers it meets.
 bool blocks(const Scene& scene, const btCollisionObject* self, int layer, const btCollisionObject* obj) {
@@ -68,8 +70,9 @@ struct GroundProbe : btCollisionWorld::RayResultCallback {
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         m_closestHitFraction = r.m_hitFraction;
         m_collisionObject = r.m_collisionObject;
-        normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        normal = normalInWorldSpace
+                     ? r.m_hitNormalLocal
+                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         return r.m_hitFraction;
     }
 };
@@ -97,7 +100,8 @@ struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
 
 } // namespace
 
-Scene::Sweep Scene::sweepCharacter(const ColliderRecord& r, const Vec3& from, const Vec3& to, const Vec3& direction) {
+Scene::Sweep Scene::sweepCharacter(const ColliderRecord& r, const Vec3& from, const Vec3& to,
+                                   const Vec3& direction) {
     SweepCallback cb(*this, r.object.get(), r.tag.layer, toBt(direction));
     const btTransform a(btQuaternion::getIdentity(), toBt(from)), b(btQuaternion::getIdentity(), toBt(to));
     world_->convexSweepTest(r.sweepShape.get(), a, b, cb);
@@ -150,7 +154,8 @@ Vec3 Scene::slideCharacter(const ColliderRecord& r, const CharacterController& c
         const float travel = std::clamp(hit.fraction * (len + kContactGap) - kContactGap, 0.0f, len);
         position += dir * travel;
         const Vec3 n = hit.normal;
-        const bool ground = n.y >= walkable || (leg.vertical && motion.y < 0 && isStepEdge(r, cc, position, n, leg));
+        const bool ground =
+            n.y >= walkable || (leg.vertical && motion.y < 0 && isStepEdge(r, cc, position, n, leg));
         if (ground)
             flags |= CharacterController::CollidedBelow;
         else if (n.y < kCeilingY)

@@ -59,6 +59,9 @@ public:
     bool layersCollide(int a, int b) const;
 
     // ---- Used by Rigidbody ---------------------------------------------------------------------
+    /// Hands the body's fields to Bullet now, so a velocity or force given right after switching
+    /// a body from kinematic to dynamic is not lost.
+    void refresh(BodyRecord& b) { applyProps(b, false); }
     static Vec3 linearFactor(std::uint32_t constraints);
     static Vec3 angularFactor(std::uint32_t constraints);
 
@@ -106,14 +109,14 @@ private:
     Sweep sweepCharacter(const ColliderRecord& r, const Vec3& from, const Vec3& to, const Vec3& direction);
     struct Leg {
         bool vertical = false;
-        float lifted = 0;    ///< how far the up leg raised the capsule for a step
-        float footY = 0;     ///< the capsule's lowest point before the move
-        Vec3 across{0};      ///< the horizontal direction of the move, if any
+        float lifted = 0; ///< how far the up leg raised the capsule for a step
+        float footY = 0;  ///< the capsule's lowest point before the move
+        Vec3 across{0};   ///< the horizontal direction of the move, if any
     };
     Vec3 slideCharacter(const ColliderRecord& r, const CharacterController& cc, Vec3 position, Vec3 motion,
                         const Leg& leg, std::uint32_t& flags);
-    bool isStepEdge(const ColliderRecord& r, const CharacterController& cc, const Vec3& position, const Vec3& normal,
-                    const Leg& leg);
+    bool isStepEdge(const ColliderRecord& r, const CharacterController& cc, const Vec3& position,
+                    const Vec3& normal, const Leg& leg);
     Vec3 depenetrateCharacter(ColliderRecord& r, Vec3 position);
 
     Engine& engine_;

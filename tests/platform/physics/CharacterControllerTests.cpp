@@ -96,7 +96,8 @@ TEST(CharacterController, DoesNotPushDynamicBodiesButTriggersItEntersHearOfIt) {
     const Vec3 crateAt = crate.transform().position();
     s.walker->perFrame = Vec3(0.05f, -0.01f, 0);
     s.steps(60);
-    EXPECT_LT(s.runner->transform().position().x, 1.5f - s.cc->radius + 0.01f) << "the crate stops the runner";
+    EXPECT_LT(s.runner->transform().position().x, 1.5f - s.cc->radius + 0.01f)
+        << "the crate stops the runner";
     EXPECT_NEAR(glm::distance(crate.transform().position(), crateAt), 0.0f, 1e-3f) << "and does not move";
     EXPECT_LT(glm::length(rb.velocity()), 1e-3f);
     EXPECT_TRUE(runnerEar.contacts.empty()) << "a controller is no rigid body";

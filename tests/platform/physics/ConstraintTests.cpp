@@ -22,7 +22,9 @@ const ConstraintCase kSets[] = {
     {"Free", ConstraintsFree, {true, true, true}, {true, true, true}},
 };
 
-void PrintTo(const ConstraintCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ConstraintCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ConstraintSets : public ::testing::TestWithParam<ConstraintCase> {};
 
@@ -67,11 +69,14 @@ TEST_P(ConstraintSets, PushedBodyMovesOnlyAlongFreeAxes) {
     }
     // A velocity set by code keeps frozen axes still as well.
     rb.setVelocity(Vec3(1, 1, 1));
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(rb.velocity()[i], c.moves[i] ? 1.0f : 0.0f);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(rb.velocity()[i], c.moves[i] ? 1.0f : 0.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, ConstraintSets, ::testing::ValuesIn(kSets),
-                         [](const ::testing::TestParamInfo<ConstraintCase>& i) { return std::string(i.param.name); });
+                         [](const ::testing::TestParamInfo<ConstraintCase>& i) {
+                             return std::string(i.param.name);
+                         });
 
 TEST(ConstraintsInScenes, ReadByNameListOrFlagsAndWrittenBackByName) {
     PhysicsTestScene s;
@@ -79,7 +84,9 @@ TEST(ConstraintsInScenes, ReadByNameListOrFlagsAndWrittenBackByName) {
     std::vector<LoadError> errors;
     ASSERT_TRUE(SceneLoader::loadScene(s.engine(), "physics/constraints.json", errors))
         << (errors.empty() ? "" : errors.front().text());
-    auto constraintsOf = [&](const char* name) { return s.engine().find(name)->getComponent<Rigidbody>()->constraints; };
+    auto constraintsOf = [&](const char* name) {
+        return s.engine().find(name)->getComponent<Rigidbody>()->constraints;
+    };
     EXPECT_EQ(constraintsOf("Upright"), ConstraintsUpright);
     EXPECT_EQ(constraintsOf("Spelled"), ConstraintsVerticalOnly);
     EXPECT_EQ(constraintsOf("Listed"), FreezePositionX | FreezeRotationY);

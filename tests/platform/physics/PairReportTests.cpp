@@ -254,9 +254,10 @@ TEST(PairReportsTo, CallbacksThatHideRemoveOrReparentAreSafe) {
     zone.addComponent<Rough>();
     GameObject& visitor = s.box("Visitor", Vec3(5, 3, 0));
     s.body(visitor);
+    const Ref<GameObject> visitorRef(&visitor);
 
     s.steps(100);
-    EXPECT_TRUE(visitor.isRemovalPending() || s.engine().find("Visitor") == nullptr) << "removed by the zone";
+    EXPECT_FALSE(visitorRef) << "removed by the zone";
     int reparented = 0;
     for (GameObject* b : boxes)
         if (b->parent() == &ground) ++reparented;

@@ -24,7 +24,8 @@ struct Lane : PhysicsTestScene {
     }
     std::vector<std::string> around(const Vec3& c, float r, std::uint32_t mask, bool triggers = true) {
         std::vector<std::string> names;
-        for (Collider* col : world->overlapSphere(c, r, mask, triggers)) names.push_back(col->gameObject().name());
+        for (Collider* col : world->overlapSphere(c, r, mask, triggers))
+            names.push_back(col->gameObject().name());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -72,7 +73,8 @@ TEST(Queries, SphereOverlapListsEveryColliderInTheMaskOnce) {
     EXPECT_EQ(s.around(Vec3(1, 0, 0), 0.2f, kAllLayers), (Names{"Gate"}));
     EXPECT_EQ(s.around(Vec3(1, 0, 0), 0.2f, kAllLayers, false), (Names{}));
     EXPECT_EQ(s.around(Vec3(4, 0, 0), 0.1f, kAllLayers), (Names{"Post3"})) << "wholly inside counts";
-    EXPECT_EQ(s.around(Vec3(4, 2, 0), 1.0f, kAllLayers), (Names{})) << "1.5 from the post's top, out of reach";
+    EXPECT_EQ(s.around(Vec3(4, 2, 0), 1.0f, kAllLayers), (Names{}))
+        << "1.5 from the post's top, out of reach";
     EXPECT_TRUE(s.world->checkSphere(Vec3(6, 0.9f, 0), 0.5f, LayerMask::of(5)));
     EXPECT_FALSE(s.world->checkSphere(Vec3(6, 0.9f, 0), 0.5f, LayerMask::of(3)));
 

@@ -40,7 +40,8 @@ TEST(TransformSync, KinematicBlockLoweredOntoPlatformLandsAndCarriesADynamicBloc
     EXPECT_EQ(landing.gameObject->name(), "Platform");
     EXPECT_EQ(landing.rigidbody, nullptr);
     ASSERT_FALSE(landing.contacts.empty());
-    for (const ContactPoint& p : landing.contacts) EXPECT_GT(p.normal.y, 0.99f) << "pushed up by the platform";
+    for (const ContactPoint& p : landing.contacts)
+        EXPECT_GT(p.normal.y, 0.99f) << "pushed up by the platform";
     EXPECT_NEAR(block.transform().position().y, 0.5f, 0.03f) << "stopped on the platform";
 
     // The dynamic block now gets gravity and settles on the still kinematic block.
@@ -108,6 +109,14 @@ TEST(TransformSync, SwitchingKinematicAndBackKeepsThePose) {
     EXPECT_NEAR(glm::distance(block.transform().position(), p), 0.0f, 2e-3f);
     EXPECT_NEAR(math::angle(block.transform().rotation(), q), 0.0f, 0.2f);
     EXPECT_FALSE(rb.isKinematicBody());
+
+    // A velocity given in the same breath as the switch to dynamic is kept, as pulled crowds need.
+    rb.setKinematic(true);
+    s.steps(1);
+    rb.setKinematic(false);
+    rb.setVelocity(Vec3(0, 0, 2));
+    s.steps(1);
+    EXPECT_NEAR(rb.velocity().z, 2.0f, 0.05f);
 }
 
 TEST(TransformSync, HiddenObjectsLeaveTheWorldAndComeBack) {
