@@ -52,6 +52,21 @@ TEST(Queries, RaycastTakesTheFirstColliderInTheMask) {
     EXPECT_FALSE(s.world->raycast(Vec3(2, 0, 0), Vec3(1, 0, 0), 1.0f, hit)) << "starting inside a post";
 }
 
+TEST(Queries, RayFromInsideAControllerFindsTheGroundBelowIt) {
+    PhysicsTestScene s;
+    s.box("Ground", Vec3(0, -0.5f, 0), Vec3(10, 1, 10));
+    GameObject& runner = s.engine().createObject("Runner");
+    runner.transform().setPosition(Vec3(0, 1.5f, 0));
+    runner.addComponent<CharacterController>();
+    RaycastHit hit;
+    ASSERT_TRUE(s.world->raycast(Vec3(0, 1.5f, 0), Vec3(0, -1, 0), 2, hit));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Ground");
+    EXPECT_NEAR(glm::distance(hit.normal, Vec3(0, 1, 0)), 0.0f, 1e-4f);
+    ASSERT_TRUE(s.world->raycast(Vec3(3, 1.5f, 0), Vec3(-1, 0, 0), 10, hit)) << "from outside it is hit";
+    EXPECT_EQ(hit.collider, runner.getComponent<Collider>());
+    EXPECT_NEAR(hit.distance, 2.5f, 5e-3f) << "Bullet casts against round shapes to a few millimetres";
+}
+
 TEST(Queries, RaycastChecksEachChildOfACompoundByItsOwnLayer) {
     PhysicsTestScene s;
     GameObject& block = s.engine().createObject("Block");
