@@ -35,7 +35,7 @@ void ContactTracker::collect(btDispatcher& dispatcher) {
         if (!touching(*m)) continue;
         const ObjectTag* a = tagOf(m->getBody0());
         const ObjectTag* b = tagOf(m->getBody1());
-        if (!a || !b) continue;
+        if (!a || !b || (!a->hasBodyOrController() && !b->hasBodyOrController())) continue;
         const std::uint64_t lo = std::min(a->id, b->id), hi = std::max(a->id, b->id);
         now_.push_back({lo << 32 | hi, m});
     }

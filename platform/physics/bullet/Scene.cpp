@@ -155,8 +155,8 @@ void Scene::removeBody(Rigidbody& rb) {
     b->inWorld = false;
     for (ColliderRecord* m : b->members) {
         m->owner = nullptr;
-        // A riding trigger stays in the world until it is settled again; it no longer rides.
-        m->tag.body = nullptr;
+        // A trigger that rode on the body is made again for whatever it belongs to now.
+        destroyOwnObject(*m);
         markOwnerDirty(*m);
     }
     eraseValue(dirtyBodies_, b);

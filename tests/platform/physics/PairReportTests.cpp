@@ -270,3 +270,22 @@ TEST(PairReportsTo, CallbacksThatHideRemoveOrReparentAreSafe) {
     }
     s.steps(10);
 }
+
+TEST(PairReportsTo, TriggerWhoseBodyGoesAwayTurnsStatic) {
+    PhysicsTestScene s;
+    GameObject& carrier = s.engine().createObject("Carrier");
+    GameObject& sensor = s.box("Sensor", Vec3(0), Vec3(2), &carrier);
+    sensor.getComponent<BoxCollider>()->isTrigger = true;
+    s.body(carrier, true);
+    Ear& ear = s.ear(sensor);
+    s.box("Wall", Vec3(0.5f, 0, 0));
+    s.steps(2);
+    EXPECT_EQ(ear.triggers, (std::vector<std::string>{"Wall"})) << "riding on a kinematic body it meets statics";
+    s.engine().destroy(*carrier.getComponent<Rigidbody>());
+    s.steps(5);
+    EXPECT_EQ(ear.triggers.size(), 1u) << "a static trigger and a static wall say nothing";
+    GameObject& ball = s.box("Ball", Vec3(0, 3, 0), Vec3(0.5f));
+    s.body(ball);
+    s.steps(60);
+    EXPECT_EQ(ear.triggers, (std::vector<std::string>{"Wall", "Ball"}));
+}
