@@ -25,9 +25,15 @@ Camera* Camera::main(Engine& engine) {
     return nullptr;
 }
 
-int Camera::pixelWidth() const { return std::max(1, engine().screen().width); }
-int Camera::pixelHeight() const { return std::max(1, engine().screen().height); }
-float Camera::aspect() const { return float(pixelWidth()) / float(pixelHeight()); }
+int Camera::pixelWidth() const {
+    return std::max(1, engine().screen().width);
+}
+int Camera::pixelHeight() const {
+    return std::max(1, engine().screen().height);
+}
+float Camera::aspect() const {
+    return float(pixelWidth()) / float(pixelHeight());
+}
 
 float Camera::halfHeightAt(float depth) const {
     if (orthographic) return orthographicSize;
@@ -39,7 +45,9 @@ Mat4 Camera::worldToCameraMatrix() const {
     return glm::inverse(glm::translate(Mat4(1), t.position()) * glm::mat4_cast(t.rotation()));
 }
 
-Mat4 Camera::viewMatrix() const { return glm::scale(Mat4(1), Vec3(1, 1, -1)) * worldToCameraMatrix(); }
+Mat4 Camera::viewMatrix() const {
+    return glm::scale(Mat4(1), Vec3(1, 1, -1)) * worldToCameraMatrix();
+}
 
 Mat4 Camera::projectionMatrix() const {
     const float n = std::max(nearClipPlane, 1e-4f), f = std::max(farClipPlane, n + 1e-3f);

@@ -12,7 +12,7 @@ namespace platform {
 
 class Camera : public Component {
 public:
-    float fieldOfView = 60;  ///< vertical, degrees
+    float fieldOfView = 60; ///< vertical, degrees
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000;
     Color clearColor{0.49f, 0.71f, 0.87f, 1};

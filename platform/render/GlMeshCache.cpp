@@ -17,7 +17,8 @@ void release(GpuMesh& g) {
 } // namespace
 
 GlMeshCache::~GlMeshCache() {
-    for (auto& [id, g] : meshes_) release(g);
+    for (auto& [id, g] : meshes_)
+        release(g);
 }
 
 GpuMesh& GlMeshCache::get(const Mesh& mesh) {
@@ -46,7 +47,8 @@ void GlMeshCache::upload(const Mesh& mesh, GpuMesh& g) {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           reinterpret_cast<const void*>(offsetof(Vertex, normal)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, uv)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, uv)));
 
     std::vector<std::uint32_t> all;
     g.subMeshes.clear();
@@ -56,8 +58,8 @@ void GlMeshCache::upload(const Mesh& mesh, GpuMesh& g) {
         all.insert(all.end(), idx.begin(), idx.end());
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.indices);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(std::uint32_t)), all.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(std::uint32_t)),
+                 all.data(), GL_STATIC_DRAW);
     glBindVertexArray(0);
     g.version = mesh.version();
 }

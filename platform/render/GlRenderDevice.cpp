@@ -15,8 +15,12 @@
 namespace platform {
 
 namespace {
-const void* byteOffset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
-Vec4 toVec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+const void* byteOffset(std::size_t bytes) {
+    return reinterpret_cast<const void*>(bytes);
+}
+Vec4 toVec4(const Color& c) {
+    return {c.r, c.g, c.b, c.a};
+}
 } // namespace
 
 std::unique_ptr<GlRenderDevice> GlRenderDevice::create(const AssetStore& store, std::string& error) {
@@ -112,8 +116,8 @@ bool GlRenderDevice::init(std::string& error) {
     // The shadow map: depth only, compared in the sampler (free 2x2 filtering per tap).
     glGenTextures(1, &shadowMap_);
     glBindTexture(GL_TEXTURE_2D, shadowMap_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, RenderFrame::kShadowMapSize, RenderFrame::kShadowMapSize, 0,
-                 GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, RenderFrame::kShadowMapSize,
+                 RenderFrame::kShadowMapSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
@@ -143,17 +147,18 @@ std::uint64_t GlRenderDevice::stateKey(const MeshDraw& d, GLuint& texture, GpuMe
     mesh = &meshes_.get(*d.mesh);
     texture = d.material->texture().empty() ? 0 : textures_.get(d.material->texture());
     const std::uint64_t lit = d.material->shader() == Material::Shader::Lit ? 1 : 0;
-    return (lit << 63) | (std::uint64_t(texture & 0xFFFFF) << 40) | (std::uint64_t(mesh->serial & 0xFFFFF) << 20) |
-           (d.subMesh & 0xFFFFF);
+    return (lit << 63) | (std::uint64_t(texture & 0xFFFFF) << 40) |
+           (std::uint64_t(mesh->serial & 0xFFFFF) << 20) | (d.subMesh & 0xFFFFF);
 }
 
 void GlRenderDevice::pushInstance(const Mat4& model, const Color& color, const Color& emission) {
     const Mat3 n = glm::transpose(glm::inverse(Mat3(model)));
-    instances_.push_back({model, Vec4(n[0], 0), Vec4(n[1], 0), Vec4(n[2], 0), toVec4(color), toVec4(emission)});
+    instances_.push_back(
+        {model, Vec4(n[0], 0), Vec4(n[1], 0), Vec4(n[2], 0), toVec4(color), toVec4(emission)});
 }
 
-void GlRenderDevice::addBatch(std::vector<Batch>& batches, GpuMesh& mesh, std::uint32_t subMesh, GLuint texture,
-                              bool lit, bool doubleSided) {
+void GlRenderDevice::addBatch(std::vector<Batch>& batches, GpuMesh& mesh, std::uint32_t subMesh,
+                              GLuint texture, bool lit, bool doubleSided) {
     const int index = static_cast<int>(instances_.size()) - 1;
     if (!batches.empty()) {
         Batch& b = batches.back();
@@ -191,7 +196,8 @@ void GlRenderDevice::collect(const RenderFrame& f) {
     }
 
     order_.clear();
-    for (std::uint32_t i = 0; i < f.opaque.size(); ++i) order_.push_back({stateKey(f.opaque[i], texture, mesh), i});
+    for (std::uint32_t i = 0; i < f.opaque.size(); ++i)
+        order_.push_back({stateKey(f.opaque[i], texture, mesh), i});
     std::sort(order_.begin(), order_.end());
     for (const auto& [key, i] : order_) {
         const MeshDraw& d = f.opaque[i];
@@ -237,8 +243,9 @@ void GlRenderDevice::bindInstances(GpuMesh& mesh, int first) {
                               byteOffset(base + offsetof(Instance, model) + sizeof(Vec4) * c));
         glVertexAttribDivisor(3 + c, 1);
     }
-    const std::size_t rest[5] = {offsetof(Instance, normal0), offsetof(Instance, normal1), offsetof(Instance, normal2),
-                                 offsetof(Instance, color), offsetof(Instance, emission)};
+    const std::size_t rest[5] = {offsetof(Instance, normal0), offsetof(Instance, normal1),
+                                 offsetof(Instance, normal2), offsetof(Instance, color),
+                                 offsetof(Instance, emission)};
     for (int k = 0; k < 5; ++k) {
         glEnableVertexAttribArray(7 + k);
         glVertexAttribPointer(7 + k, 4, GL_FLOAT, GL_FALSE, stride, byteOffset(base + rest[k]));
@@ -256,8 +263,9 @@ void GlRenderDevice::useMeshProgram(bool lit, const RenderFrame& f) {
     glUniformMatrix4fv(s.viewProjection, 1, GL_FALSE, glm::value_ptr(f.viewProjection));
     glUniformMatrix4fv(s.lightViewProjection, 1, GL_FALSE, glm::value_ptr(f.lightViewProjection));
     // One and a half shadow-map texels, in world units: the box is 2 / m[0][0] wide.
-    const float texelWorld =
-        f.shadows ? 2.0f / std::max(std::abs(f.lightViewProjection[0][0]), 1e-6f) / RenderFrame::kShadowMapSize : 0;
+    const float texelWorld = f.shadows ? 2.0f / std::max(std::abs(f.lightViewProjection[0][0]), 1e-6f) /
+                                             RenderFrame::kShadowMapSize
+                                       : 0;
     glUniform1f(s.normalOffset, texelWorld * 1.5f);
     glUniform3fv(s.lightDirection, 1, glm::value_ptr(f.lightDirection));
     glUniform3fv(s.lightColor, 1, glm::value_ptr(f.lightColor));
@@ -277,8 +285,10 @@ void GlRenderDevice::drawBatches(const std::vector<Batch>& batches, const Render
         glUniform1i(s.useTexture, b.texture ? 1 : 0);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, b.texture);
-        if (b.doubleSided) glDisable(GL_CULL_FACE);
-        else glEnable(GL_CULL_FACE);
+        if (b.doubleSided)
+            glDisable(GL_CULL_FACE);
+        else
+            glEnable(GL_CULL_FACE);
         bindInstances(*b.mesh, b.first);
         const GpuMesh::Range& r = b.mesh->subMeshes[b.subMesh];
         glDrawElementsInstanced(GL_TRIANGLES, r.count, GL_UNSIGNED_INT, byteOffset(r.offset), b.count);
@@ -315,8 +325,8 @@ void GlRenderDevice::particlePass(const RenderFrame& f) {
     }
     glBindVertexArray(particleVao_);
     glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleData_.size() * sizeof(Vec4)), particleData_.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleData_.size() * sizeof(Vec4)),
+                 particleData_.data(), GL_STREAM_DRAW);
     particle_.use();
     lastBoundProgram_ = -1;
     glUniformMatrix4fv(particleViewProjection_, 1, GL_FALSE, glm::value_ptr(f.viewProjection));
@@ -332,22 +342,31 @@ void GlRenderDevice::drawOverlayItem(const DrawItem2D& item) {
     GLuint texture = 0;
     Vec4 uv(item.uvMin, item.uvMax);
     switch (item.kind) {
-    case DrawItem2D::Kind::Rect: kind = 0; break;
-    case DrawItem2D::Kind::RoundedRect: kind = 1; break;
-    case DrawItem2D::Kind::Circle: kind = 2; break;
+    case DrawItem2D::Kind::Rect:
+        kind = 0;
+        break;
+    case DrawItem2D::Kind::RoundedRect:
+        kind = 1;
+        break;
+    case DrawItem2D::Kind::Circle:
+        kind = 2;
+        break;
     case DrawItem2D::Kind::Image:
         kind = 3;
         texture = textures_.get(item.image);
         if (!texture) kind = 0;
         break;
     case DrawItem2D::Kind::Text: {
-        const int align = item.align == DrawItem2D::Align::Left ? 0 : (item.align == DrawItem2D::Align::Right ? 2 : 1);
+        const int align =
+            item.align == DrawItem2D::Align::Left ? 0 : (item.align == DrawItem2D::Align::Right ? 2 : 1);
         const std::string& font = item.font.empty() ? std::string(TextMesh::kDefaultFont) : item.font;
-        const TextTexture* t = texts_.get(font, static_cast<int>(std::lround(item.fontSize)), 0, align, item.text);
+        const TextTexture* t =
+            texts_.get(font, static_cast<int>(std::lround(item.fontSize)), 0, align, item.text);
         if (!t) return;
         const Vec2 size(float(t->width), float(t->height));
         Vec2 at;
-        at.x = align == 0 ? item.min.x : (align == 2 ? item.max.x - size.x : (item.min.x + item.max.x - size.x) * 0.5f);
+        at.x = align == 0 ? item.min.x
+                          : (align == 2 ? item.max.x - size.x : (item.min.x + item.max.x - size.x) * 0.5f);
         at.y = item.valign == DrawItem2D::VAlign::Top      ? item.max.y - size.y
                : item.valign == DrawItem2D::VAlign::Bottom ? item.min.y
                                                            : (item.min.y + item.max.y - size.y) * 0.5f;
@@ -371,7 +390,8 @@ void GlRenderDevice::drawOverlayItem(const DrawItem2D& item) {
 
 void GlRenderDevice::overlayPass(const RenderFrame& f) {
     bool any = false;
-    for (const DrawList2D* l : f.overlays) any = any || !l->items().empty();
+    for (const DrawList2D* l : f.overlays)
+        any = any || !l->items().empty();
     if (!any) return;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -384,7 +404,8 @@ void GlRenderDevice::overlayPass(const RenderFrame& f) {
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(overlayVao_);
     for (const DrawList2D* l : f.overlays)
-        for (const DrawItem2D& item : l->items()) drawOverlayItem(item);
+        for (const DrawItem2D& item : l->items())
+            drawOverlayItem(item);
 }
 
 void GlRenderDevice::render(const RenderFrame& f) {

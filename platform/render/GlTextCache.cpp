@@ -23,12 +23,15 @@ std::size_t GlTextCache::KeyHash::operator()(const Key& k) const {
 }
 
 GlTextCache::GlTextCache(const AssetStore& store) : store_(store) {
-    if (TTF_Init() == 0) ownsTtf_ = true;
-    else log::error(std::string("text drawing is off, SDL_ttf failed to start: ") + TTF_GetError());
+    if (TTF_Init() == 0)
+        ownsTtf_ = true;
+    else
+        log::error(std::string("text drawing is off, SDL_ttf failed to start: ") + TTF_GetError());
 }
 
 GlTextCache::~GlTextCache() {
-    for (auto& [k, e] : entries_) glDeleteTextures(1, &e.texture.texture);
+    for (auto& [k, e] : entries_)
+        glDeleteTextures(1, &e.texture.texture);
     for (auto& [k, f] : fonts_)
         if (f) TTF_CloseFont(f);
     if (ownsTtf_) TTF_Quit();
@@ -51,8 +54,9 @@ TTF_Font* GlTextCache::font(const std::string& path, int size) {
 }
 
 bool GlTextCache::render(TTF_Font* f, int outline, int align, const std::string& text, TextTexture& out) {
-    TTF_SetFontWrappedAlign(f, align == 0 ? TTF_WRAPPED_ALIGN_LEFT
-                                          : (align == 2 ? TTF_WRAPPED_ALIGN_RIGHT : TTF_WRAPPED_ALIGN_CENTER));
+    TTF_SetFontWrappedAlign(f, align == 0
+                                   ? TTF_WRAPPED_ALIGN_LEFT
+                                   : (align == 2 ? TTF_WRAPPED_ALIGN_RIGHT : TTF_WRAPPED_ALIGN_CENTER));
     TTF_SetFontOutline(f, 0);
     SDL_Surface* fill = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
     if (!fill) return false;

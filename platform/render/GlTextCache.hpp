@@ -33,7 +33,8 @@ public:
 
     /// `align`: 0 left, 1 centre, 2 right (lines within the block). Null for empty text or a font
     /// that cannot be opened (reported once).
-    const TextTexture* get(const std::string& font, int size, int outline, int align, const std::string& text);
+    const TextTexture* get(const std::string& font, int size, int outline, int align,
+                           const std::string& text);
     /// Frees what has not been used lately; called once per frame.
     void endFrame();
 

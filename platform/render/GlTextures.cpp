@@ -20,7 +20,8 @@ GLuint uploadSurface(SDL_Surface* surface, bool mipmaps) {
     SDL_LockSurface(rgba);
     for (int y = 0; y < h; ++y)
         std::memcpy(&pixels[static_cast<std::size_t>(h - 1 - y) * w * 4],
-                    static_cast<const unsigned char*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch,
+                    static_cast<const unsigned char*>(rgba->pixels) +
+                        static_cast<std::size_t>(y) * rgba->pitch,
                     static_cast<std::size_t>(w) * 4);
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);

@@ -14,7 +14,9 @@ void Light::reflect(TypeBuilder<Light>& t) {
         .field("shadowDistance", &Light::shadowDistance);
 }
 
-Vec3 Light::direction() const { return transform().forward(); }
+Vec3 Light::direction() const {
+    return transform().forward();
+}
 
 void Light::onEnable() {
     if (auto* rs = engine().subsystem<RenderSystem>()) rs->add(*this);

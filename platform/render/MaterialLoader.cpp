@@ -41,9 +41,12 @@ std::unique_ptr<Material> readMaterial(const AssetStore& store, const Json& doc,
         const Json& v = it.value();
         if (key == "shader") {
             const std::string s = v.is_string() ? v.get<std::string>() : "";
-            if (s == "lit") m->setShader(Material::Shader::Lit);
-            else if (s == "unlit") m->setShader(Material::Shader::Unlit);
-            else fail(key, "unknown shader (use \"lit\" or \"unlit\")");
+            if (s == "lit")
+                m->setShader(Material::Shader::Lit);
+            else if (s == "unlit")
+                m->setShader(Material::Shader::Unlit);
+            else
+                fail(key, "unknown shader (use \"lit\" or \"unlit\")");
         } else if (key == "colors") {
             if (!v.is_object()) {
                 fail(key, "expected an object of colour properties");
@@ -63,8 +66,10 @@ std::unique_ptr<Material> readMaterial(const AssetStore& store, const Json& doc,
                 continue;
             }
             for (const Json& k : v) {
-                if (k.is_string()) m->enableKeyword(k.get<std::string>());
-                else fail(key, "keywords are names");
+                if (k.is_string())
+                    m->enableKeyword(k.get<std::string>());
+                else
+                    fail(key, "keywords are names");
             }
         } else if (key == "texture") {
             if (!v.is_string()) {
@@ -84,7 +89,8 @@ std::unique_ptr<Material> readMaterial(const AssetStore& store, const Json& doc,
     return m;
 }
 
-std::unique_ptr<Asset> loadMaterialAsset(AssetStore& store, const std::string& path, std::vector<LoadError>& errors) {
+std::unique_ptr<Asset> loadMaterialAsset(AssetStore& store, const std::string& path,
+                                         std::vector<LoadError>& errors) {
     Json doc;
     if (!store.readJson(path, doc, errors)) return nullptr;
     return readMaterial(store, doc, path, errors);

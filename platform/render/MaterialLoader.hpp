@@ -21,6 +21,7 @@ class AssetStore;
 std::unique_ptr<Material> readMaterial(const AssetStore& store, const Json& doc, const std::string& path,
                                        std::vector<LoadError>& errors);
 /// The loader the render module registers for Material assets.
-std::unique_ptr<Asset> loadMaterialAsset(AssetStore& store, const std::string& path, std::vector<LoadError>& errors);
+std::unique_ptr<Asset> loadMaterialAsset(AssetStore& store, const std::string& path,
+                                         std::vector<LoadError>& errors);
 
 } // namespace platform

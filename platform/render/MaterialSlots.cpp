@@ -13,8 +13,10 @@ const std::vector<Material*>& MaterialSlots::instances(const Material& fallback)
     if (!instanced_) {
         instanced_ = true;
         own_.reserve(shared_.size());
-        for (const AssetRef<Material>& m : shared_) own_.push_back(std::make_unique<Material>(m ? *m : fallback));
-        for (auto& m : own_) ownView_.push_back(m.get());
+        for (const AssetRef<Material>& m : shared_)
+            own_.push_back(std::make_unique<Material>(m ? *m : fallback));
+        for (auto& m : own_)
+            ownView_.push_back(m.get());
     }
     return ownView_;
 }
@@ -24,8 +26,10 @@ void MaterialSlots::copyFrom(const MaterialSlots& other) {
     setShared(other.shared_);
     if (!other.instanced_) return;
     instanced_ = true;
-    for (const auto& m : other.own_) own_.push_back(std::make_unique<Material>(*m));
-    for (auto& m : own_) ownView_.push_back(m.get());
+    for (const auto& m : other.own_)
+        own_.push_back(std::make_unique<Material>(*m));
+    for (auto& m : own_)
+        ownView_.push_back(m.get());
 }
 
 } // namespace platform

@@ -35,7 +35,8 @@ public:
     Mesh build() {
         Mesh m;
         m.setVertices(std::move(vertices_));
-        for (std::size_t i = 0; i < subs_.size(); ++i) m.setIndices(i, std::move(subs_[i]));
+        for (std::size_t i = 0; i < subs_.size(); ++i)
+            m.setIndices(i, std::move(subs_[i]));
         return m;
     }
 
@@ -64,23 +65,32 @@ void joinRows(MeshBuilder& b, std::uint32_t first, int rows, int segments, const
 } // namespace
 
 std::span<const char* const> primitiveMeshNames() {
-    static constexpr std::array<const char*, 8> kNames = {"mesh:box",     "mesh:bevelBox", "mesh:sphere",
-                                                          "mesh:cylinder", "mesh:capsule", "mesh:cone",
-                                                          "mesh:plane",   "mesh:quad"};
+    static constexpr std::array<const char*, 8> kNames = {"mesh:box",      "mesh:bevelBox", "mesh:sphere",
+                                                          "mesh:cylinder", "mesh:capsule",  "mesh:cone",
+                                                          "mesh:plane",    "mesh:quad"};
     return kNames;
 }
 
 std::unique_ptr<Mesh> makePrimitiveMesh(std::string_view name) {
     Mesh m;
-    if (name == "mesh:box") m = makeBoxMesh();
-    else if (name == "mesh:bevelBox") m = makeBevelBoxMesh();
-    else if (name == "mesh:sphere") m = makeSphereMesh();
-    else if (name == "mesh:cylinder") m = makeCylinderMesh();
-    else if (name == "mesh:capsule") m = makeCapsuleMesh();
-    else if (name == "mesh:cone") m = makeConeMesh();
-    else if (name == "mesh:plane") m = makePlaneMesh();
-    else if (name == "mesh:quad") m = makeQuadMesh();
-    else return nullptr;
+    if (name == "mesh:box")
+        m = makeBoxMesh();
+    else if (name == "mesh:bevelBox")
+        m = makeBevelBoxMesh();
+    else if (name == "mesh:sphere")
+        m = makeSphereMesh();
+    else if (name == "mesh:cylinder")
+        m = makeCylinderMesh();
+    else if (name == "mesh:capsule")
+        m = makeCapsuleMesh();
+    else if (name == "mesh:cone")
+        m = makeConeMesh();
+    else if (name == "mesh:plane")
+        m = makePlaneMesh();
+    else if (name == "mesh:quad")
+        m = makeQuadMesh();
+    else
+        return nullptr;
     return std::make_unique<Mesh>(std::move(m));
 }
 
@@ -163,7 +173,8 @@ Mesh makeCylinderMesh(int segments) {
         for (int s = 0; s <= segments; ++s) {
             const float theta = 2 * math::kPi * s / segments;
             const Vec3 n(std::cos(theta), 0, std::sin(theta));
-            b.vertex(n * 0.5f + Vec3(0, row == 0 ? 0.5f : -0.5f, 0), n, {float(s) / segments, row == 0 ? 1.0f : 0.0f});
+            b.vertex(n * 0.5f + Vec3(0, row == 0 ? 0.5f : -0.5f, 0), n,
+                     {float(s) / segments, row == 0 ? 1.0f : 0.0f});
         }
     joinRows(b, 0, 2, segments, Vec3(0));
     for (float side : {1.0f, -1.0f}) {
@@ -213,8 +224,8 @@ Mesh makeConeMesh(int segments) {
         const float t0 = 2 * math::kPi * s / segments, t1 = 2 * math::kPi * (s + 1) / segments;
         const float tm = (t0 + t1) * 0.5f;
         auto sideNormal = [](float t) { return Vec3(std::cos(t), 0.5f, std::sin(t)); };
-        const std::uint32_t a =
-            b.vertex({std::cos(t0) * 0.5f, -0.5f, std::sin(t0) * 0.5f}, sideNormal(t0), {float(s) / segments, 0});
+        const std::uint32_t a = b.vertex({std::cos(t0) * 0.5f, -0.5f, std::sin(t0) * 0.5f}, sideNormal(t0),
+                                         {float(s) / segments, 0});
         const std::uint32_t c = b.vertex({std::cos(t1) * 0.5f, -0.5f, std::sin(t1) * 0.5f}, sideNormal(t1),
                                          {float(s + 1) / segments, 0});
         const std::uint32_t top = b.vertex(tip, sideNormal(tm), {(s + 0.5f) / segments, 1});

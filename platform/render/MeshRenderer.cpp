@@ -22,7 +22,8 @@ Bounds transformBounds(const Bounds& local, const Mat4& m) {
     const Vec3 c = Vec3(m * Vec4(local.center, 1.0f));
     Vec3 e(0);
     for (int row = 0; row < 3; ++row)
-        for (int col = 0; col < 3; ++col) e[row] += std::abs(m[col][row]) * local.extents[col];
+        for (int col = 0; col < 3; ++col)
+            e[row] += std::abs(m[col][row]) * local.extents[col];
     return {c, e};
 }
 
@@ -34,7 +35,9 @@ void MeshRenderer::setSharedMaterials(std::vector<AssetRef<Material>> materials)
     slots_.setShared(std::move(materials));
 }
 
-const std::vector<Material*>& MeshRenderer::materials() { return slots_.instances(defaultMaterial(engine())); }
+const std::vector<Material*>& MeshRenderer::materials() {
+    return slots_.instances(defaultMaterial(engine()));
+}
 
 Material* MeshRenderer::material(std::size_t slot) {
     const auto& own = materials();

@@ -30,7 +30,9 @@ void ParticleSystem::reflect(TypeBuilder<ParticleSystem>& t) {
         .op("Stop", &ParticleSystem::stop);
 }
 
-void ParticleSystem::awake() { particles_.reserve(static_cast<std::size_t>(std::max(0, maxParticles))); }
+void ParticleSystem::awake() {
+    particles_.reserve(static_cast<std::size_t>(std::max(0, maxParticles)));
+}
 
 void ParticleSystem::onEnable() {
     if (auto* rs = engine().subsystem<RenderSystem>()) rs->add(*this);
@@ -44,7 +46,8 @@ void ParticleSystem::onDisable() {
 }
 
 void ParticleSystem::play() {
-    for (ParticleSystem* p : gameObject().getComponentsInChildren<ParticleSystem>()) p->playSelf();
+    for (ParticleSystem* p : gameObject().getComponentsInChildren<ParticleSystem>())
+        p->playSelf();
 }
 
 void ParticleSystem::stop() {
@@ -66,7 +69,8 @@ void ParticleSystem::playSelf() {
 void ParticleSystem::emit(int count) {
     const Vec3 origin = transform().position();
     const Quat rotation = transform().rotation();
-    for (int i = 0; i < count && particleCount() < maxParticles; ++i) spawnOne(origin, rotation);
+    for (int i = 0; i < count && particleCount() < maxParticles; ++i)
+        spawnOne(origin, rotation);
 }
 
 void ParticleSystem::spawnOne(const Vec3& origin, const Quat& rotation) {

@@ -24,10 +24,10 @@ inline std::span<const EnumEntry> enumEntries(ParticleShape) {
 class ParticleSystem : public Component {
 public:
     // Emission
-    float duration = 1;     ///< seconds of one cycle
-    bool loop = false;      ///< start a new cycle when one ends
+    float duration = 1;      ///< seconds of one cycle
+    bool loop = false;       ///< start a new cycle when one ends
     bool playOnAwake = true; ///< play whenever the object is shown
-    int burstCount = 0;     ///< particles at the start of each cycle
+    int burstCount = 0;      ///< particles at the start of each cycle
     float emissionRate = 10; ///< particles per second during a cycle
     int maxParticles = 1000;
     // Particles
@@ -36,13 +36,13 @@ public:
     float speedVariation = 0.3f; ///< speeds spread by up to this share either way
     float startSize = 0.25f;
     float sizeVariation = 0.3f;
-    float endSize = 1;           ///< size at the end of life, as a share of the start size
+    float endSize = 1; ///< size at the end of life, as a share of the start size
     Color startColor = Color::white();
-    Color endColor{1, 1, 1, 0};  ///< multiplies the start colour by the end of life (fade out)
-    float gravityModifier = 0;   ///< share of world gravity (9.81 down)
+    Color endColor{1, 1, 1, 0}; ///< multiplies the start colour by the end of life (fade out)
+    float gravityModifier = 0;  ///< share of world gravity (9.81 down)
     ParticleShape shape = ParticleShape::Cone;
-    float radius = 0.1f;         ///< size of the shape particles start in
-    float angle = 25;            ///< cone half angle, degrees
+    float radius = 0.1f; ///< size of the shape particles start in
+    float angle = 25;    ///< cone half angle, degrees
 
     struct Particle {
         Vec3 position{0};

@@ -37,9 +37,9 @@ struct TextDraw {
 };
 
 struct FrameStats {
-    int renderers = 0;       ///< renderers shown
-    int culled = 0;          ///< renderers outside the view
-    int meshDraws = 0;       ///< sub-mesh draws submitted
+    int renderers = 0; ///< renderers shown
+    int culled = 0;    ///< renderers outside the view
+    int meshDraws = 0; ///< sub-mesh draws submitted
     int shadowCasters = 0;
     int particles = 0;
     int texts = 0;
@@ -62,7 +62,7 @@ struct RenderFrame {
     Mat4 lightViewProjection{1};
 
     std::vector<MeshDraw> opaque;
-    std::vector<MeshDraw> transparent;   ///< back to front
+    std::vector<MeshDraw> transparent; ///< back to front
     std::vector<MeshDraw> shadowCasters;
     std::vector<ParticleDraw> particles; ///< back to front
     std::vector<TextDraw> texts;         ///< back to front

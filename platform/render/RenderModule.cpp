@@ -21,7 +21,8 @@ namespace {
 std::unique_ptr<Asset> loadPrimitive(AssetStore&, const std::string& path, std::vector<LoadError>& errors) {
     if (auto m = makePrimitiveMesh(path)) return m;
     std::string names;
-    for (const char* n : primitiveMeshNames()) names += std::string(names.empty() ? "" : ", ") + n;
+    for (const char* n : primitiveMeshNames())
+        names += std::string(names.empty() ? "" : ", ") + n;
     errors.push_back({path, "", "", "unknown mesh (the meshes are " + names + ")"});
     return nullptr;
 }

@@ -28,11 +28,14 @@ Mat4 fitShadowVolume(const Camera& cam, const Vec3& lightDir, float distance) {
     Vec3 corners[8];
     int k = 0;
     for (float d : {nearD, farD})
-        for (Vec2 s : {Vec2(0, 0), Vec2(w, 0), Vec2(0, h), Vec2(w, h)}) corners[k++] = cam.screenToWorldPoint({s, d});
+        for (Vec2 s : {Vec2(0, 0), Vec2(w, 0), Vec2(0, h), Vec2(w, h)})
+            corners[k++] = cam.screenToWorldPoint({s, d});
     Vec3 centre(0);
-    for (const Vec3& c : corners) centre += c / 8.0f;
+    for (const Vec3& c : corners)
+        centre += c / 8.0f;
     float radius = 0;
-    for (const Vec3& c : corners) radius = std::max(radius, glm::length(c - centre));
+    for (const Vec3& c : corners)
+        radius = std::max(radius, glm::length(c - centre));
     radius = std::ceil(radius * 4.0f) / 4.0f;
 
     const Quat rot = math::lookRotation(lightDir, std::abs(lightDir.y) > 0.99f ? math::kForward : math::kUp);
@@ -49,28 +52,46 @@ Mat4 fitShadowVolume(const Camera& cam, const Vec3& lightDir, float distance) {
     return proj * view;
 }
 
-Vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
+Vec3 rgb(const Color& c) {
+    return {c.r, c.g, c.b};
+}
 
 } // namespace
 
 RenderSystem::RenderSystem(std::unique_ptr<RenderDevice> device) : device_(std::move(device)) {}
 RenderSystem::~RenderSystem() = default;
 
-void RenderSystem::add(MeshRenderer& r) { renderers_.add(r); }
-void RenderSystem::remove(MeshRenderer& r) { renderers_.remove(r); }
-void RenderSystem::add(ParticleSystem& p) { particles_.add(p); }
-void RenderSystem::remove(ParticleSystem& p) { particles_.remove(p); }
-void RenderSystem::add(TextMesh& t) { texts_.add(t); }
-void RenderSystem::remove(TextMesh& t) { texts_.remove(t); }
+void RenderSystem::add(MeshRenderer& r) {
+    renderers_.add(r);
+}
+void RenderSystem::remove(MeshRenderer& r) {
+    renderers_.remove(r);
+}
+void RenderSystem::add(ParticleSystem& p) {
+    particles_.add(p);
+}
+void RenderSystem::remove(ParticleSystem& p) {
+    particles_.remove(p);
+}
+void RenderSystem::add(TextMesh& t) {
+    texts_.add(t);
+}
+void RenderSystem::remove(TextMesh& t) {
+    texts_.remove(t);
+}
 
 void RenderSystem::add(Camera& c) {
     if (std::find(cameras_.begin(), cameras_.end(), &c) == cameras_.end()) cameras_.push_back(&c);
 }
-void RenderSystem::remove(Camera& c) { std::erase(cameras_, &c); }
+void RenderSystem::remove(Camera& c) {
+    std::erase(cameras_, &c);
+}
 void RenderSystem::add(Light& l) {
     if (std::find(lights_.begin(), lights_.end(), &l) == lights_.end()) lights_.push_back(&l);
 }
-void RenderSystem::remove(Light& l) { std::erase(lights_, &l); }
+void RenderSystem::remove(Light& l) {
+    std::erase(lights_, &l);
+}
 
 Camera* RenderSystem::mainCamera() const {
     for (Camera* c : cameras_)
@@ -84,7 +105,8 @@ Camera* RenderSystem::drawingCamera() const {
 }
 
 void RenderSystem::advance(Engine&, float dt, float) {
-    for (ParticleSystem* p : particles_.items()) p->simulate(dt);
+    for (ParticleSystem* p : particles_.items())
+        p->simulate(dt);
 }
 
 void RenderSystem::gather(Engine& engine, RenderFrame& f) const {
@@ -132,8 +154,10 @@ void RenderSystem::gather(Engine& engine, RenderFrame& f) const {
             ++f.stats.culled;
             continue;
         }
-        if (visible) ++f.stats.renderers;
-        else ++f.stats.culled;
+        if (visible)
+            ++f.stats.renderers;
+        else
+            ++f.stats.culled;
         const Mat4& model = r->transform().localToWorldMatrix();
         const float depth = glm::dot(b.center - f.cameraPosition, f.cameraForward);
         for (std::uint32_t i = 0; i < mesh->subMeshCount(); ++i) {
@@ -141,8 +165,10 @@ void RenderSystem::gather(Engine& engine, RenderFrame& f) const {
             MeshDraw d{mesh, i, &r->drawnMaterial(i), model, depth};
             if (casts) f.shadowCasters.push_back(d);
             if (!visible) continue;
-            if (d.material->mainColor().a < 0.999f) f.transparent.push_back(d);
-            else f.opaque.push_back(d);
+            if (d.material->mainColor().a < 0.999f)
+                f.transparent.push_back(d);
+            else
+                f.opaque.push_back(d);
         }
     }
     std::sort(f.transparent.begin(), f.transparent.end(),
@@ -168,7 +194,8 @@ void RenderSystem::gather(Engine& engine, RenderFrame& f) const {
         const Quat rot = t->faceCamera ? camRot : tt.rotation();
         TextDraw d;
         d.text = t;
-        d.placement = glm::translate(Mat4(1), pos) * glm::mat4_cast(rot) * glm::scale(Mat4(1), tt.lossyScale());
+        d.placement =
+            glm::translate(Mat4(1), pos) * glm::mat4_cast(rot) * glm::scale(Mat4(1), tt.lossyScale());
         d.viewDepth = glm::dot(pos - f.cameraPosition, f.cameraForward);
         f.texts.push_back(d);
     }

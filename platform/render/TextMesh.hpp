@@ -15,9 +15,15 @@
 namespace platform {
 
 enum class TextAnchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
 };
 inline std::span<const EnumEntry> enumEntries(TextAnchor) {
     static constexpr EnumEntry kEntries[] = {{"UpperLeft", 0},  {"UpperCenter", 1},  {"UpperRight", 2},
@@ -43,7 +49,7 @@ public:
     Color color = Color::white();
     TextAnchor anchor = TextAnchor::MiddleCenter;
     TextAlignment alignment = TextAlignment::Center; ///< of lines within a block of several
-    int outline = 0;                 ///< dark outline width in pixels at `fontSize`
+    int outline = 0;                                 ///< dark outline width in pixels at `fontSize`
     bool faceCamera = false;
 
     static void reflect(TypeBuilder<TextMesh>& t);
