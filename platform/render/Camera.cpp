@@ -13,7 +13,10 @@ void Camera::reflect(TypeBuilder<Camera>& t) {
         .field("farClipPlane", &Camera::farClipPlane)
         .field("clearColor", &Camera::clearColor)
         .field("orthographic", &Camera::orthographic)
-        .field("orthographicSize", &Camera::orthographicSize);
+        .field("orthographicSize", &Camera::orthographicSize)
+        .field("fog", &Camera::fog)
+        .field("fogStart", &Camera::fogStart)
+        .field("fogEnd", &Camera::fogEnd);
 }
 
 Camera* Camera::main(Engine& engine) {

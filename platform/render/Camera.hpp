@@ -18,6 +18,10 @@ public:
     Color clearColor{0.49f, 0.71f, 0.87f, 1};
     bool orthographic = false;
     float orthographicSize = 5; ///< half the view's height in world units
+    /// Distance fog towards the clear colour, from `fogStart` (none) to `fogEnd` (all clear colour).
+    bool fog = false;
+    float fogStart = 30;
+    float fogEnd = 90;
 
     static void reflect(TypeBuilder<Camera>& t);
 

@@ -69,6 +69,9 @@ bool GlRenderDevice::init(std::string& error) {
         slots->shadowTexel = program->uniform("uShadowTexel");
         slots->useTexture = program->uniform("uUseTexture");
         slots->texture = program->uniform("uTexture");
+        slots->cameraPosition = program->uniform("uCameraPosition");
+        slots->fogColor = program->uniform("uFogColor");
+        slots->fogRange = program->uniform("uFogRange");
     }
     shadowViewProjection_ = shadow_.uniform("uLightViewProjection");
     particleViewProjection_ = particle_.uniform("uViewProjection");
@@ -275,6 +278,9 @@ void GlRenderDevice::useMeshProgram(bool lit, const RenderFrame& f) {
     glUniform1i(s.shadowMap, 1);
     glUniform2f(s.shadowTexel, 1.0f / RenderFrame::kShadowMapSize, 1.0f / RenderFrame::kShadowMapSize);
     glUniform1i(s.texture, 0);
+    glUniform3fv(s.cameraPosition, 1, glm::value_ptr(f.cameraPosition));
+    glUniform3f(s.fogColor, f.clearColor.r, f.clearColor.g, f.clearColor.b);
+    glUniform2f(s.fogRange, f.fog ? f.fogStart : 0.0f, f.fog ? f.fogEnd : 0.0f);
 }
 
 void GlRenderDevice::drawBatches(const std::vector<Batch>& batches, const RenderFrame& f) {

@@ -54,7 +54,8 @@ private:
     struct ShaderSlots {
         GLint viewProjection = -1, lightViewProjection = -1, normalOffset = -1, lightDirection = -1,
               lightColor = -1, ambient = -1, shadows = -1, shadowStrength = -1, shadowMap = -1,
-              shadowTexel = -1, useTexture = -1, texture = -1;
+              shadowTexel = -1, useTexture = -1, texture = -1, cameraPosition = -1, fogColor = -1,
+              fogRange = -1;
     };
 
     std::uint64_t stateKey(const MeshDraw& d, GLuint& texture, GpuMesh*& mesh);

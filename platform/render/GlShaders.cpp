@@ -15,6 +15,8 @@ layout(location = 11) in vec4 aEmission;
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
 uniform float uShadowNormalOffset;
+uniform vec3 uCameraPosition;
+out vec3 vFromCamera;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
@@ -29,6 +31,8 @@ void main() {
     vEmission = aEmission.rgb;
     // Looking the shadow up a little off the surface keeps lit faces free of self-shadowing.
     vShadowPos = uLightViewProjection * vec4(world.xyz + vNormal * uShadowNormalOffset, 1.0);
+    // Interpolated as a vector: distances across a large triangle do not interpolate linearly.
+    vFromCamera = world.xyz - uCameraPosition;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -39,6 +43,9 @@ in vec2 vUv;
 in vec4 vColor;
 in vec3 vEmission;
 in vec4 vShadowPos;
+in vec3 vFromCamera;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -71,6 +78,8 @@ void main() {
     // Ambient light comes a little more from the sky than from the ground.
     vec3 ambient = uAmbient * (0.85 + 0.15 * n.y);
     vec3 color = base.rgb * (ambient + uLightColor * diffuse * visibility) + vEmission;
+    if (uFogRange.y > uFogRange.x)
+        color = mix(color, uFogColor, smoothstep(uFogRange.x, uFogRange.y, length(vFromCamera)));
     fragColor = vec4(color, base.a);
 }
 )";
@@ -81,6 +90,9 @@ in vec2 vUv;
 in vec4 vColor;
 in vec3 vEmission;
 in vec4 vShadowPos;
+in vec3 vFromCamera;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
 uniform bool uUseTexture;
 uniform sampler2D uTexture;
 out vec4 fragColor;
@@ -88,6 +100,7 @@ void main() {
     vec4 c = vColor;
     if (uUseTexture) c *= texture(uTexture, vUv);
     if (c.a < 0.004) discard;
+    if (uFogRange.y > uFogRange.x) c.rgb = mix(c.rgb, uFogColor, smoothstep(uFogRange.x, uFogRange.y, length(vFromCamera)));
     fragColor = c;
 }
 )";
@@ -125,10 +138,12 @@ in vec2 vLocal;
 in vec4 vColor;
 out vec4 fragColor;
 void main() {
+    // A soft disc with a lighter core reads as a spark rather than a flat dot.
     float d = length(vLocal);
-    float a = vColor.a * (1.0 - smoothstep(0.55, 1.0, d));
+    float a = vColor.a * (1.0 - smoothstep(0.35, 1.0, d));
     if (a < 0.004) discard;
-    fragColor = vec4(vColor.rgb, a);
+    float core = 1.0 - smoothstep(0.0, 0.45, d);
+    fragColor = vec4(mix(vColor.rgb, vec3(1.0), core * 0.6), a);
 }
 )";
 

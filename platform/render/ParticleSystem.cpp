@@ -11,6 +11,7 @@ void ParticleSystem::reflect(TypeBuilder<ParticleSystem>& t) {
     t.field("duration", &ParticleSystem::duration)
         .field("loop", &ParticleSystem::loop)
         .field("playOnAwake", &ParticleSystem::playOnAwake)
+        .field("prewarm", &ParticleSystem::prewarm)
         .field("burstCount", &ParticleSystem::burstCount)
         .field("emissionRate", &ParticleSystem::emissionRate)
         .field("maxParticles", &ParticleSystem::maxParticles)
@@ -64,6 +65,13 @@ void ParticleSystem::playSelf() {
     time_ = 0;
     emitCarry_ = 0;
     emit(burstCount);
+    if (prewarm && loop) {
+        // Long enough for the oldest particles of a steady stream to be on screen.
+        constexpr float kStep = 1.0f / 30.0f;
+        const float warm = std::max(duration, startLifetime);
+        for (float t = 0; t < warm; t += kStep)
+            simulate(kStep);
+    }
 }
 
 void ParticleSystem::emit(int count) {

@@ -27,7 +27,9 @@ public:
     float duration = 1;      ///< seconds of one cycle
     bool loop = false;       ///< start a new cycle when one ends
     bool playOnAwake = true; ///< play whenever the object is shown
-    int burstCount = 0;      ///< particles at the start of each cycle
+    bool prewarm =
+        false;          ///< a looping system starts as if it had been playing a while (a cycle or a lifetime)
+    int burstCount = 0; ///< particles at the start of each cycle
     float emissionRate = 10; ///< particles per second during a cycle
     int maxParticles = 1000;
     // Particles

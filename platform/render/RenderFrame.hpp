@@ -53,6 +53,8 @@ struct RenderFrame {
     Color clearColor = Color::black();
     Mat4 view{1}, projection{1}, viewProjection{1};
     Vec3 cameraPosition{0}, cameraRight{1, 0, 0}, cameraUp{0, 1, 0}, cameraForward{0, 0, 1};
+    bool fog = false;
+    float fogStart = 0, fogEnd = 0;
 
     Vec3 lightDirection{0, -1, 0}; ///< the way the light travels
     Vec3 lightColor{0};            ///< colour times intensity

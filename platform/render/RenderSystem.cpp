@@ -120,6 +120,9 @@ void RenderSystem::gather(Engine& engine, RenderFrame& f) const {
     if (!cam) return;
     f.hasCamera = true;
     f.clearColor = cam->clearColor;
+    f.fog = cam->fog && cam->fogEnd > cam->fogStart;
+    f.fogStart = cam->fogStart;
+    f.fogEnd = cam->fogEnd;
     f.view = cam->viewMatrix();
     f.projection = cam->projectionMatrix();
     f.viewProjection = f.projection * f.view;
