@@ -97,7 +97,9 @@ int runProgram(int argc, char** argv, const ProgramSpec& spec) {
             return 2;
         }
     }
-    auto engine = std::make_unique<Engine>();
+    EngineConfig config;
+    config.assetsDir = spec.assetsDir;
+    auto engine = std::make_unique<Engine>(config);
     if (!headless) window.describe(engine->screen());
 
     PlatformOptions platformOptions;

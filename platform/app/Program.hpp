@@ -19,6 +19,7 @@ struct ProgramSpec {
     std::function<void(Engine&)> registerTypes;
     int windowWidth = 540;
     int windowHeight = 960;
+    std::string assetsDir{}; ///< empty: the project's assets folder
 };
 
 /// Exit codes: 0 done, 1 errors found (--check) or an output file could not be written, 2 bad
