@@ -20,6 +20,12 @@ namespace {
 
 constexpr float kSimulatedStep = 1.0f / 60.0f;
 
+void makeParentFolder(const std::string& file) {
+    std::error_code ec;
+    const std::filesystem::path parent = std::filesystem::path(file).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+}
+
 void printErrors(const std::string& program, const std::vector<LoadError>& errors) {
     for (const LoadError& e : errors)
         std::cerr << program << ": " << e.text() << "\n";
@@ -40,17 +46,19 @@ int runCheck(Engine& engine, const ProgramSpec& spec, const ProgramOptions& o) {
     return 0;
 }
 
-// Loads what the run starts with; false (reasons printed) when there is nothing to play.
-bool loadFirstScene(Engine& engine, const ProgramSpec& spec, const ProgramOptions& o) {
+// Reads the build list (and checks a --scene file is there) before any window opens, so that a
+// program with nothing to play says so instead of showing a blank window.
+bool findScenes(Engine& engine, const ProgramSpec& spec, const ProgramOptions& o) {
     SceneManager& scenes = engine.scenes();
     const std::string listFile = engine.assets().resolve(spec.buildList);
     const bool listExists = !listFile.empty() && std::filesystem::is_regular_file(listFile);
     if (!o.scene.empty()) {
         // Scenes may still load others by build index.
         if (listExists) scenes.loadBuildList(spec.buildList);
-        if (!scenes.loadPathNow(o.scene)) {
-            printErrors(spec.name, scenes.lastErrors());
-            std::cerr << spec.name << ": the scene " << o.scene << " cannot be played\n";
+        const std::string file = engine.assets().resolve(o.scene);
+        if (file.empty() || !std::filesystem::is_regular_file(file)) {
+            std::cerr << spec.name << ": nothing to play: the scene " << o.scene << " does not exist under "
+                      << engine.assets().root() << "\n";
             return false;
         }
         return true;
@@ -65,12 +73,18 @@ bool loadFirstScene(Engine& engine, const ProgramSpec& spec, const ProgramOption
                   << " lists no scenes (or cannot be read)\n";
         return false;
     }
-    if (!scenes.loadNow(0)) {
-        printErrors(spec.name, scenes.lastErrors());
-        std::cerr << spec.name << ": the first scene of " << spec.buildList << " cannot be played\n";
-        return false;
-    }
     return true;
+}
+
+bool loadFirstScene(Engine& engine, const ProgramSpec& spec, const ProgramOptions& o) {
+    SceneManager& scenes = engine.scenes();
+    const bool ok = o.scene.empty() ? scenes.loadNow(0) : scenes.loadPathNow(o.scene);
+    if (!ok) {
+        printErrors(spec.name, scenes.lastErrors());
+        std::cerr << spec.name << ": the scene " << (o.scene.empty() ? scenes.buildList().front() : o.scene)
+                  << " cannot be played\n";
+    }
+    return ok;
 }
 
 } // namespace
@@ -90,17 +104,18 @@ int runProgram(int argc, char** argv, const ProgramSpec& spec) {
 
     // The window outlives the engine: the renderer frees its GL objects while the context is alive.
     GameWindow window;
+    EngineConfig config;
+    config.assetsDir = spec.assetsDir;
+    auto engine = std::make_unique<Engine>(config);
+    if (!o.check && !findScenes(*engine, spec, o)) return 2;
     if (!headless) {
         std::string error;
         if (!window.open(spec.name, spec.windowWidth, spec.windowHeight, error)) {
             std::cerr << spec.name << ": " << error << "\n";
             return 2;
         }
+        window.describe(engine->screen());
     }
-    EngineConfig config;
-    config.assetsDir = spec.assetsDir;
-    auto engine = std::make_unique<Engine>(config);
-    if (!headless) window.describe(engine->screen());
 
     PlatformOptions platformOptions;
     platformOptions.headless = headless;
@@ -115,11 +130,14 @@ int runProgram(int argc, char** argv, const ProgramSpec& spec) {
 
     int status = 0;
     auto afterFrame = [&](std::uint64_t frame) {
-        for (const FrameFile& d : o.dumps)
-            if (d.frame == frame && !writeSceneDump(*engine, d.file)) {
+        for (const FrameFile& d : o.dumps) {
+            if (d.frame != frame) continue;
+            makeParentFolder(d.file);
+            if (!writeSceneDump(*engine, d.file)) {
                 std::cerr << spec.name << ": could not write the dump " << d.file << "\n";
                 status = 1;
             }
+        }
         for (const FrameFile& s : o.screenshots)
             if (s.frame == frame) {
                 std::string error;

@@ -9,6 +9,13 @@
 #include <gtest/gtest.h>
 
 using namespace platform;
+
+namespace platform {
+// Readable colours in failure messages.
+inline void PrintTo(const Color& c, std::ostream* os) {
+    *os << "(" << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ")";
+}
+} // namespace platform
 using testing_support::TestEngine;
 
 namespace {
