@@ -1,0 +1,123 @@
+// Constraint sets freeze world axes, whatever pushes the body; scene files name them.
+#include "PhysicsTestScene.hpp"
+
+#include "platform/core/SceneLoader.hpp"
+
+using namespace physics_test;
+
+namespace {
+
+struct ConstraintCase {
+    const char* name;
+    RigidbodyConstraints set;
+    bool moves[3];
+    bool turns[3];
+};
+
+const ConstraintCase kSets[] = {
+    {"Upright", ConstraintsUpright, {false, true, false}, {true, false, false}},
+    {"Sliding", ConstraintsSliding, {false, true, true}, {true, false, false}},
+    {"VerticalOnly", ConstraintsVerticalOnly, {false, true, false}, {false, false, false}},
+    {"AllFrozen", ConstraintsAllFrozen, {false, false, false}, {false, false, false}},
+    {"Free", ConstraintsFree, {true, true, true}, {true, true, true}},
+};
+
+void PrintTo(const ConstraintCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ConstraintSets : public ::testing::TestWithParam<ConstraintCase> {};
+
+} // namespace
+
+TEST_P(ConstraintSets, PushedBodyMovesOnlyAlongFreeAxes) {
+    const ConstraintCase& c = GetParam();
+    PhysicsTestScene s;
+    GameObject& target = s.box("Target", Vec3(0, 5, 0));
+    Rigidbody& rb = s.body(target, false, false);
+    rb.setConstraints(c.set);
+    // A heavy ball thrown at it off-centre and at a slant, on top of a push and a twist.
+    GameObject& ball = s.engine().createObject("Ball");
+    ball.transform().setPosition(Vec3(-3, 3.2f, -3));
+    ball.addComponent<SphereCollider>().radius = 0.4f;
+    Rigidbody& ballBody = s.body(ball, false, false);
+    ballBody.mass = 5;
+    s.steps(1);
+    ballBody.setVelocity(Vec3(6, 3.6f, 6));
+    rb.addForce(Vec3(20, 20, 20));
+    rb.addTorque(Vec3(3, 3, 3));
+    const Vec3 start = target.transform().position();
+    Ear& ear = s.ear(target);
+    s.steps(40);
+    EXPECT_EQ(ear.contacts, (std::vector<std::string>{"Ball"})) << "the ball hits";
+
+    const Vec3 moved = target.transform().position() - start;
+    const Quat turned = target.transform().rotation();
+    const Vec3 w = rb.angularVelocity();
+    const Vec3 turnAxes(turned.x, turned.y, turned.z);
+    for (int i = 0; i < 3; ++i) {
+        if (c.moves[i])
+            EXPECT_GT(std::abs(moved[i]), 0.05f) << "axis " << i << " is free";
+        else
+            EXPECT_NEAR(moved[i], 0.0f, 1e-5f) << "axis " << i << " is frozen";
+        if (c.turns[i]) {
+            EXPECT_GT(std::abs(turnAxes[i]), 0.01f) << "rotation about axis " << i << " is free";
+        } else {
+            EXPECT_NEAR(turnAxes[i], 0.0f, 1e-5f) << "rotation about axis " << i << " is frozen";
+            EXPECT_EQ(w[i], 0.0f);
+        }
+    }
+    // A velocity set by code keeps frozen axes still as well.
+    rb.setVelocity(Vec3(1, 1, 1));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(rb.velocity()[i], c.moves[i] ? 1.0f : 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, ConstraintSets, ::testing::ValuesIn(kSets),
+                         [](const ::testing::TestParamInfo<ConstraintCase>& i) {
+                             return std::string(i.param.name);
+                         });
+
+TEST(ConstraintsInScenes, ReadByNameListOrFlagsAndWrittenBackByName) {
+    PhysicsTestScene s;
+    s.engine().assets().setRoot(testing_support::fixturesDir());
+    std::vector<LoadError> errors;
+    ASSERT_TRUE(SceneLoader::loadScene(s.engine(), "physics/constraints.json", errors))
+        << (errors.empty() ? "" : errors.front().text());
+    auto constraintsOf = [&](const char* name) {
+        return s.engine().find(name)->getComponent<Rigidbody>()->constraints;
+    };
+    EXPECT_EQ(constraintsOf("Upright"), ConstraintsUpright);
+    EXPECT_EQ(constraintsOf("Spelled"), ConstraintsVerticalOnly);
+    EXPECT_EQ(constraintsOf("Listed"), FreezePositionX | FreezeRotationY);
+    EXPECT_EQ(constraintsOf("Frozen"), FreezeAll);
+    EXPECT_EQ(constraintsOf("Plain"), None);
+    Rigidbody& frozen = *s.engine().find("Frozen")->getComponent<Rigidbody>();
+    EXPECT_FLOAT_EQ(frozen.mass, 2.5f);
+    EXPECT_TRUE(frozen.isKinematicBody());
+    EXPECT_TRUE(s.engine().find("Plain")->getComponent<BoxCollider>()->isTrigger);
+
+    const TypeInfo* info = s.engine().registry().find("Rigidbody");
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->field("constraints")->defaultValue, Json("None"));
+    EXPECT_EQ(info->field("angularDrag")->defaultValue, Json(0.05f));
+    struct NoRefs : WriteContext {
+        Json objectRef(const GameObject*) override { return nullptr; }
+        Json componentRef(const Component*) override { return nullptr; }
+        Json assetRef(const Asset*) override { return nullptr; }
+    } ctx;
+    EXPECT_EQ(FieldTraits<RigidbodyConstraints>::write(ConstraintsSliding, ctx), Json("Sliding"));
+    EXPECT_EQ(FieldTraits<RigidbodyConstraints>::write(FreezePositionY | FreezeRotationX, ctx),
+              Json::array({"FreezePositionY", "FreezeRotationX"}));
+}
+
+TEST(ConstraintsInScenes, UnknownNameIsAnErrorNamingIt) {
+    PhysicsTestScene s;
+    s.engine().assets().setRoot(testing_support::fixturesDir());
+    std::vector<LoadError> errors;
+    EXPECT_FALSE(SceneLoader::loadScene(s.engine(), "physics/bad_constraints.json", errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].field, "constraints");
+    EXPECT_NE(errors[0].text().find("Wobbly"), std::string::npos);
+    EXPECT_NE(errors[0].text().find("Upright"), std::string::npos) << "the message lists what is known";
+}
