@@ -15,9 +15,10 @@ namespace Vantor::GenericModifiers {
 namespace detail {
 /// The pool size of a population manager.
 int poolSize(const PopulationManagers::PopulationManagerBase& manager);
-/// Every entity object of the pool: the shown list first, then the hidden list.
+/// Every entity object of the pool: the shown list first, then the hidden list (null for an entity
+/// that is gone, so later receivers keep their places).
 void forEachPoolEntity(const PopulationManagers::PopulationManagerBase& manager,
-                       const std::function<void(platform::GameObject&)>& fn);
+                       const std::function<void(platform::GameObject*)>& fn);
 } // namespace detail
 
 template <class T>
@@ -35,9 +36,9 @@ public:
         const int size = detail::poolSize(populationManagerBase);
         EffectReceivers.assign(static_cast<std::size_t>(size > 0 ? size : 0), nullptr);
         std::size_t i = 0;
-        detail::forEachPoolEntity(populationManagerBase, [&](platform::GameObject& entity) {
+        detail::forEachPoolEntity(populationManagerBase, [&](platform::GameObject* entity) {
             // A pool larger than its own count would be a manager fault; the array stays its size.
-            if (i < EffectReceivers.size()) EffectReceivers[i] = entity.getComponent<T>();
+            if (i < EffectReceivers.size()) EffectReceivers[i] = entity ? entity->getComponent<T>() : nullptr;
             ++i;
         });
     }

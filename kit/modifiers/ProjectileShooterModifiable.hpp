@@ -28,6 +28,8 @@ public:
     void Initialize();
     void Shoot();
 
+    void onDestroy() override;
+
 private:
     void Transformator_Transformed(platform::GameObject* obj);
 };

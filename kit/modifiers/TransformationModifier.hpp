@@ -48,8 +48,8 @@ public:
     void onDestroy() override;
 
 private:
-    void PopulationManager_PopulatedEntityEnabled(PopulatedEntity::PopulatedEntity* entity);
-    void PopulationManager_PopulatedEntityDisabled(PopulatedEntity::PopulatedEntity* entity);
+    void PopulationManager_PopulatedEntityEnabled(PopulatedEntity::PopulatedEntity& entity);
+    void PopulationManager_PopulatedEntityDisabled(PopulatedEntity::PopulatedEntity& entity);
 
     platform::Ref<PopulationManagers::PopulationManagerBase> _populationManager;
 };
