@@ -1,0 +1,116 @@
+#include "platform/services/PendingFile.hpp"
+
+#include "platform/core/Log.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+#include <utility>
+
+namespace platform {
+
+namespace {
+constexpr std::string_view kPartialMarker = ".partial-";
+
+// The rename is only durable once the folder's own entry list has reached the disk.
+void syncFolder(const std::filesystem::path& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+} // namespace
+
+bool PendingFile::isTemporaryName(std::string_view fileName) {
+    return fileName.size() > 1 && fileName.front() == '.' &&
+           fileName.find(kPartialMarker) != std::string_view::npos;
+}
+
+PendingFile PendingFile::begin(const std::filesystem::path& target) {
+    PendingFile f;
+    f.target_ = target;
+    std::string pattern = (target.parent_path() / ("." + target.filename().string())).string();
+    pattern += kPartialMarker;
+    pattern += "XXXXXX";
+    f.fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (f.fd_ < 0) {
+        log::warning("data folder: cannot start writing " + target.filename().string() + ": " +
+                     std::strerror(errno));
+        return f;
+    }
+    f.temp_ = pattern;
+    return f;
+}
+
+PendingFile::PendingFile(PendingFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), temp_(std::move(other.temp_)), target_(std::move(other.target_)) {
+    other.temp_.clear();
+}
+
+PendingFile& PendingFile::operator=(PendingFile&& other) noexcept {
+    if (this != &other) {
+        discard();
+        fd_ = std::exchange(other.fd_, -1);
+        temp_ = std::move(other.temp_);
+        target_ = std::move(other.target_);
+        other.temp_.clear();
+    }
+    return *this;
+}
+
+PendingFile::~PendingFile() {
+    discard();
+}
+
+void PendingFile::discard() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+    temp_.clear();
+}
+
+void PendingFile::fail(const char* what) {
+    log::warning("data folder: cannot " + std::string(what) + " " + target_.filename().string() + ": " +
+                 std::strerror(errno));
+    discard();
+}
+
+bool PendingFile::write(std::span<const std::uint8_t> bytes) {
+    if (fd_ < 0) return false;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail("write");
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool PendingFile::commit() {
+    if (fd_ < 0) return false;
+    if (::fsync(fd_) != 0) {
+        fail("flush");
+        return false;
+    }
+    const int fd = std::exchange(fd_, -1);
+    if (::close(fd) != 0) {
+        fail("close");
+        return false;
+    }
+    if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+        fail("rename into");
+        return false;
+    }
+    temp_.clear();
+    syncFolder(target_.parent_path());
+    return true;
+}
+
+} // namespace platform
