@@ -1,7 +1,12 @@
 #include "kit/Kit.hpp"
+#include "kit/battle/Damageable.hpp"
+#include "platform/core/Engine.hpp"
 
 namespace Vantor {
 
-void registerBattleTypes(platform::Engine&) {}
+void registerBattleTypes(platform::Engine& engine) {
+    auto& r = engine.registry();
+    r.component<Damageable>("Damageable");
+}
 
 } // namespace Vantor
