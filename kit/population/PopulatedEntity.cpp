@@ -78,7 +78,8 @@ void PopulatedEntity::Move(const platform::Transform& target, float moveSpeed, b
     }
     body->setVelocity(velocity);
     if (shouldRotate && glm::length(velocity) > 0.2f)
-        if (platform::GameObject* v = _visuals.get()) v->transform().lookAt(p + velocity, platform::math::kUp);
+        if (platform::GameObject* v = _visuals.get())
+            v->transform().lookAt(p + velocity, platform::math::kUp);
 }
 
 void PopulatedEntity::DisablePhysicsInteraction() {

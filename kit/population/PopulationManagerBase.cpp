@@ -58,7 +58,8 @@ void PopulationManagerBase::PopulateMultiple(int amount) {
     const int m = maxPopulationCount;
     if (s >= m) return;
     const int n = s + amount > m ? m - s : amount;
-    for (int i = 0; i < n; ++i) Populate();
+    for (int i = 0; i < n; ++i)
+        Populate();
     OnPopulationChanged();
 }
 
@@ -66,7 +67,8 @@ void PopulationManagerBase::DepopulateMultiple(int amount) {
     const int s = static_cast<int>(_shownPopulatedEntities.size());
     if (s == 0) return;
     const int n = s - amount < 0 ? s : amount;
-    for (int i = 0; i < n; ++i) Depopulate();
+    for (int i = 0; i < n; ++i)
+        Depopulate();
     OnPopulationChanged();
 }
 

@@ -118,8 +118,10 @@ void StackManager::MoveAndRotateStackItems() {
         platform::Transform& bt = before->transform();
         platform::Transform& it = item->transform();
         const Vec3 target = bt.position() + self.forward() * d;
-        const Vec3 position = platform::math::smoothDamp(it.position(), target, _currentVelocity, smoothTime, dt);
-        const platform::Quat rotation = platform::math::rotateTowards(it.rotation(), bt.rotation(), maxDegrees);
+        const Vec3 position =
+            platform::math::smoothDamp(it.position(), target, _currentVelocity, smoothTime, dt);
+        const platform::Quat rotation =
+            platform::math::rotateTowards(it.rotation(), bt.rotation(), maxDegrees);
         it.setPositionAndRotation(position, rotation);
     }
     _lastRelativeXPosition = p;

@@ -14,10 +14,11 @@ void TweenMover::reflect(platform::TypeBuilder<TweenMover>& t) {
 }
 
 void TweenMover::start() {
-    platform::TweenHandle move = platform::tw::move(transform(), _relativeTargetPoint, _targetPointArriveDuration)
-                                     .setRelative(true)
-                                     .setEase(_ease)
-                                     .setLoops(-1, _loopType);
+    platform::TweenHandle move =
+        platform::tw::move(transform(), _relativeTargetPoint, _targetPointArriveDuration)
+            .setRelative(true)
+            .setEase(_ease)
+            .setLoops(-1, _loopType);
     // Props of one row would otherwise move in step.
     if (_useDelayedStart) move.setDelay(engine().random().range(0.0f, 2.0f));
 }

@@ -28,12 +28,11 @@ void TweenRotator::SetupSmasher() {
 }
 
 void TweenRotator::start() {
-    platform::TweenHandle turn =
-        platform::tw::rotate(transform(), _relativeTargetRotation, _targetPointArriveDuration,
-                             platform::RotateMode::Fast)
-            .setRelative(true)
-            .setEase(_ease)
-            .setLoops(-1, _loopType);
+    platform::TweenHandle turn = platform::tw::rotate(transform(), _relativeTargetRotation,
+                                                      _targetPointArriveDuration, platform::RotateMode::Fast)
+                                     .setRelative(true)
+                                     .setEase(_ease)
+                                     .setLoops(-1, _loopType);
     if (_useDelayedStart) turn.setDelay(engine().random().range(0.0f, 2.0f));
 }
 

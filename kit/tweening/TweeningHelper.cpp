@@ -77,7 +77,9 @@ TweenHandle TweeningHelper::Jump(Transform& transform, const Vec3& targetPoint) 
 
 TweenHandle TweeningHelper::Jump(Transform& transform, const Vec3& targetPoint, float jumpPower, int numJumps,
                                  float duration) {
-    return tw::jump(transform, targetPoint, jumpPower, numJumps, duration).setAutoKill(true).setRecyclable(true);
+    return tw::jump(transform, targetPoint, jumpPower, numJumps, duration)
+        .setAutoKill(true)
+        .setRecyclable(true);
 }
 
 TweenHandle TweeningHelper::JumpLocal(Transform& transform, const Vec3& targetPoint, float jumpPower,
@@ -97,7 +99,9 @@ void TweeningHelper::JumpToDisappearSlowly(Transform& transform, const Vec3& tar
     const float half = duration / 2;
     // The jump's callback only runs while the object lives, so the transform is still there.
     Transform* t = &transform;
-    Jump(transform, targetPoint, jumpPower, numJumps, half).onComplete([t, half] { DeactivateSlowly(*t, half); });
+    Jump(transform, targetPoint, jumpPower, numJumps, half).onComplete([t, half] {
+        DeactivateSlowly(*t, half);
+    });
 }
 
 void TweeningHelper::SetParentAndJump(Transform& transform, Transform& to, std::function<void()> onJumped) {
@@ -112,8 +116,8 @@ void TweeningHelper::SetParentAndJump(Transform& transform, Transform& to, std::
 }
 
 void TweeningHelper::SpendResource(int requiredResource, int collectedResource, int myResource,
-                                   TweenHandle& resourceSpendingTween, float spendingSpeed, Ease resourceSpendEase,
-                                   std::function<void(int)> onTweenUpdate) {
+                                   TweenHandle& resourceSpendingTween, float spendingSpeed,
+                                   Ease resourceSpendEase, std::function<void(int)> onTweenUpdate) {
     const int target =
         myResource < requiredResource - collectedResource ? collectedResource + myResource : requiredResource;
     // Nothing is required: the count lands on its end at once instead of dividing by zero.
