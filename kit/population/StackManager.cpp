@@ -105,10 +105,10 @@ void StackManager::MoveAndRotateStackItems() {
             first->transform().lookAt(p + f * (d * _firstPickableRotationDecreaser), u);
         }
     }
-    // 0.04 s at the loosest, 0.02 s for the default 0.5, the spring's minimum from 1 on.
-    const float smoothTime = _movementSmoothingSpeed >= 0
-                                 ? 0.05f - (0.01f + 0.04f * std::min(_movementSmoothingSpeed, 1.0f))
-                                 : 0.04f;
+    // 0.04 s at the loosest, 0.02 s for the default 0.5, the spring's minimum from 1 on. Clamping the
+    // speed (rather than taking 0.04 for negatives) gives negatives exactly the time of 0.
+    const float tightness = std::clamp(_movementSmoothingSpeed, 0.0f, 1.0f);
+    const float smoothTime = 0.05f - (0.01f + 0.04f * tightness);
     const float dt = engine().time().deltaTime;
     const float maxDegrees = _rotationSpeed * dt;
     for (std::size_t i = 1; i < _shownPopulatedEntities.size(); ++i) {
