@@ -1,0 +1,137 @@
+// Crowd costs. Method: each case builds a crowd of N shown members (capsule colliders on dynamic
+// bodies, standing on a floor) around a runner, lets them grow in, then times whole headless frames
+// of 0.02 s, so every timed frame holds exactly one physics step. "Organizing" keeps the organising
+// pull running for the whole measurement (every member gets its velocity set every step and the
+// packed crowd keeps pressing on itself: the worst steady case); "Pull" times the crowd's physics
+// step hook alone, without the simulation; "FrozenRiding" moves the runner with the crowd frozen as
+// kinematic children. Read the figures as ratios between N, on one machine.
+
+#include "AllocationCounter.hpp"
+
+#include "kit/Kit.hpp"
+#include "kit/population/CrowdManager.hpp"
+#include "kit/population/PopulatedEntity.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/HeadlessRunner.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/core/Template.hpp"
+#include "platform/physics/BoxCollider.hpp"
+#include "platform/physics/PhysicsModule.hpp"
+#include "platform/tween/TweenModule.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+using namespace platform;
+using Vantor::PopulationManagers::CrowdManager;
+
+namespace {
+
+std::string benchAssets() {
+    const auto dir = std::filesystem::temp_directory_path() / "stackrun-bench-crowd";
+    std::filesystem::create_directories(dir / "bench");
+    const Json member = {
+        {"root",
+         {{"id", "member"},
+          {"name", "Member"},
+          {"components",
+           Json::array(
+               {{{"type", "Rigidbody"},
+                 {"fields", {{"isKinematic", true}, {"constraints", "FreezeRotation"}}}},
+                {{"type", "CapsuleCollider"},
+                 {"fields", {{"radius", 0.25}, {"height", 1}, {"center", {0, 0.5, 0}}}}},
+                {{"type", "PopulatedEntity"},
+                 {"fields",
+                  {{"_rigidbody", "#member"}, {"_collider", "#member"}, {"_visuals", "#member/Visuals"}}}}})},
+          {"children", Json::array({{{"name", "Visuals"}}})}}}};
+    std::ofstream(dir / "bench" / "member.json") << member.dump();
+    return dir.string();
+}
+
+struct CrowdWorld {
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<HeadlessRunner> runner;
+    GameObject* body = nullptr;
+    CrowdManager* crowd = nullptr;
+
+    explicit CrowdWorld(int members) {
+        EngineConfig cfg;
+        cfg.assetsDir = benchAssets();
+        engine = std::make_unique<Engine>(cfg);
+        runner = std::make_unique<HeadlessRunner>(*engine, 0.02f);
+        installPhysics(*engine);
+        installTweens(*engine);
+        Vantor::registerKit(*engine);
+        GameObject& floor = engine->createObject("Floor");
+        floor.transform().setPosition({0, -0.5f, 0});
+        floor.addComponent<BoxCollider>().size = {200, 1, 200};
+        body = &engine->createObject("Runner");
+        GameObject& root = engine->createObject("Spawn Root", &body->transform());
+        GameObject& point = engine->createObject("Organizing Point", &body->transform());
+        point.transform().setLocalPosition({0, 0, 2});
+        crowd = &body->addComponent<CrowdManager>();
+        crowd->maxPopulationCount = members;
+        crowd->populatedEntityPrefab = engine->assets().load<Template>("bench/member.json");
+        crowd->instantiateRoot = &root;
+        crowd->CrowdOrganizingPoint = &point;
+        crowd->Initialize();
+        crowd->AddPopulation(members);
+        runner->runFor(1.5f); // grown in, organised once, frozen
+    }
+    void keepOrganizing() {
+        crowd->_organizeWait.seconds = 1e9f;
+        crowd->StartOrganizing();
+        runner->step(100); // the packed crowd settles into its steady pressing
+    }
+};
+
+void report(benchmark::State& state, long long allocationsBefore, int members) {
+    state.counters["members"] = members;
+    state.counters["allocs/iter"] =
+        benchmark::Counter(static_cast<double>(bench_support::allocations() - allocationsBefore),
+                           benchmark::Counter::kAvgIterations);
+}
+
+void BM_CrowdOrganizingFrame(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    CrowdWorld w(n);
+    w.keepOrganizing();
+    const long long before = bench_support::allocations();
+    for (auto _ : state)
+        w.runner->step(1);
+    report(state, before, n);
+}
+
+void BM_CrowdPull(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    CrowdWorld w(n);
+    w.keepOrganizing();
+    const long long before = bench_support::allocations();
+    for (auto _ : state)
+        w.crowd->fixedUpdate();
+    report(state, before, n);
+}
+
+void BM_FrozenCrowdRidingFrame(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    CrowdWorld w(n);
+    float z = 0;
+    const long long before = bench_support::allocations();
+    for (auto _ : state) {
+        z += 0.06f;
+        w.body->transform().setPosition({0, 0, z});
+        w.runner->step(1);
+    }
+    report(state, before, n);
+}
+
+} // namespace
+
+BENCHMARK(BM_CrowdOrganizingFrame)->Arg(50)->Arg(100)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CrowdPull)->Arg(50)->Arg(100)->Arg(200)->Arg(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrozenCrowdRidingFrame)->Arg(50)->Arg(100)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
