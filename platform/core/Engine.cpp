@@ -23,21 +23,30 @@ std::uint32_t nextSerial() {
     if (s == 0) s = ++g_serial; // zero is the empty handle
     return s;
 }
-GameObject* resolveObject(Handle h) { return t_current ? t_current->resolve(h) : nullptr; }
-Component* resolveComponent(Handle h) { return t_current ? t_current->resolveComponent(h) : nullptr; }
-Handle handleOf(const GameObject* o) { return o ? o->handle() : Handle{}; }
-Handle handleOf(const Component* c) { return c ? c->handle() : Handle{}; }
+GameObject* resolveObject(Handle h) {
+    return t_current ? t_current->resolve(h) : nullptr;
+}
+Component* resolveComponent(Handle h) {
+    return t_current ? t_current->resolveComponent(h) : nullptr;
+}
+Handle handleOf(const GameObject* o) {
+    return o ? o->handle() : Handle{};
+}
+Handle handleOf(const Component* c) {
+    return c ? c->handle() : Handle{};
+}
 } // namespace detail
 
 Engine::Engine(EngineConfig config)
     : random_(config.seed), routines_(*this), scenes_(*this),
       assets_(std::make_unique<AssetStore>(*this, config.assetsDir.empty() ? std::string(STACKRUN_ASSETS_DIR)
-                                                                          : config.assetsDir)) {
+                                                                           : config.assetsDir)) {
     previous_ = t_current;
     t_current = this;
     screen_.width = config.screenWidth;
     screen_.height = config.screenHeight;
-    for (auto& l : lists_) l.reserve(256);
+    for (auto& l : lists_)
+        l.reserve(256);
 }
 
 Engine::~Engine() {
@@ -48,14 +57,20 @@ Engine::~Engine() {
     unloadRegion(Region::Persistent);
     processRemovals();
     assets_->clear();
-    for (GameObject* r : std::vector<GameObject*>(roots_[static_cast<int>(Region::Prototype)])) freeTree(*r);
-    while (!subsystems_.empty()) subsystems_.pop_back();
+    for (GameObject* r : std::vector<GameObject*>(roots_[static_cast<int>(Region::Prototype)]))
+        freeTree(*r);
+    while (!subsystems_.empty())
+        subsystems_.pop_back();
     store_.clear();
     t_current = saved == this ? previous_ : saved;
 }
 
-Engine& Engine::current() { return *t_current; }
-Engine* Engine::currentOrNull() { return t_current; }
+Engine& Engine::current() {
+    return *t_current;
+}
+Engine* Engine::currentOrNull() {
+    return t_current;
+}
 
 // ---- Objects -----------------------------------------------------------------------------------
 
@@ -108,31 +123,52 @@ Component& Engine::addComponentTo(GameObject& o, std::unique_ptr<Component> c, c
 
 void Engine::refreshActivity(GameObject& o, bool parentActive) {
     const bool now = o.born_ && parentActive && o.activeSelf_;
-    if (now != o.activeInHierarchy_) {
-        o.activeInHierarchy_ = now;
-        if (now) {
-            // Index loop: a hook may add components to this very object.
-            for (std::size_t i = 0; i < o.components_.size(); ++i) {
-                Component* c = o.components_[i].get();
-                if (!c || c->removalPending_) continue;
-                if (!c->awoken_) {
-                    c->awoken_ = true;
-                    c->awake();
-                }
-                if (c->enabled_ && !c->live_ && o.activeInHierarchy_) goLive(*c);
-            }
-        } else {
-            for (std::size_t i = 0; i < o.components_.size(); ++i) {
-                Component* c = o.components_[i].get();
-                if (!c) continue;
-                routines_.stopOwned(*c, false);
-                if (c->live_) goDormant(*c);
-            }
+    if (now && !o.activeInHierarchy_) {
+        activateTree(o);
+        return;
+    }
+    if (!now && o.activeInHierarchy_) {
+        o.activeInHierarchy_ = false;
+        for (std::size_t i = 0; i < o.components_.size(); ++i) {
+            Component* c = o.components_[i].get();
+            if (!c) continue;
+            routines_.stopOwned(*c, false);
+            if (c->live_) goDormant(*c);
         }
     }
     // A hook above may have changed things again; children follow what holds now.
     const std::vector<Transform*> children = o.transform_.children();
-    for (Transform* t : children) refreshActivity(t->gameObject(), o.activeInHierarchy_);
+    for (Transform* t : children)
+        refreshActivity(t->gameObject(), o.activeInHierarchy_);
+}
+
+void Engine::activateTree(GameObject& root) {
+    // The whole subtree counts as active before the first creation hook runs, so that a component
+    // waking up finds its active descendants (and they find their ancestors active).
+    std::vector<GameObject*> woken;
+    markActive(root, woken);
+    for (GameObject* o : woken) {
+        // Index loop: a hook may add components to this very object. A hook may also have switched
+        // an object of this subtree off again; it then wakes when it is next shown.
+        for (std::size_t i = 0; i < o->components_.size() && o->activeInHierarchy_; ++i) {
+            Component* c = o->components_[i].get();
+            if (!c || c->removalPending_) continue;
+            if (!c->awoken_) {
+                c->awoken_ = true;
+                c->awake();
+            }
+            if (c->enabled_ && !c->live_ && o->activeInHierarchy_) goLive(*c);
+        }
+    }
+}
+
+void Engine::markActive(GameObject& o, std::vector<GameObject*>& out) {
+    o.activeInHierarchy_ = true;
+    out.push_back(&o);
+    for (Transform* t : o.transform_.children()) {
+        GameObject& c = t->gameObject();
+        if (c.born_ && c.activeSelf_ && !c.activeInHierarchy_) markActive(c, out);
+    }
 }
 
 void Engine::goLive(Component& c) {
@@ -278,7 +314,8 @@ void Engine::teardown(GameObject& root) {
                 c->awoken_ = false;
                 c->onDestroy();
             }
-    for (GameObject* o : order) o->activeInHierarchy_ = false;
+    for (GameObject* o : order)
+        o->activeInHierarchy_ = false;
 }
 
 void Engine::detachComponent(Component& c) {
@@ -301,13 +338,15 @@ void Engine::freeTree(GameObject& root) {
         GameObject* o = stack.back();
         stack.pop_back();
         order.push_back(o);
-        for (Transform* t : o->transform_.children()) stack.push_back(&t->gameObject());
+        for (Transform* t : o->transform_.children())
+            stack.push_back(&t->gameObject());
     }
     for (GameObject* o : order) {
         for (auto& c : o->components_) {
             if (!c) continue;
             if (c->inStartQueue_) c->inStartQueue_ = false;
-            for (int l = 0; l < 3; ++l) listRemove(static_cast<List>(l), *c);
+            for (int l = 0; l < 3; ++l)
+                listRemove(static_cast<List>(l), *c);
             components_.remove(c->handle_);
         }
         objects_.remove(o->handle_);
@@ -344,7 +383,8 @@ void Engine::processRemovals() {
 
 void Engine::unloadRegion(Region r) {
     const std::vector<GameObject*> roots = roots_[static_cast<int>(r)];
-    for (GameObject* o : roots) teardown(*o);
+    for (GameObject* o : roots)
+        teardown(*o);
     for (GameObject* o : roots)
         if (objects_.get(o->handle_)) freeTree(*o);
 }
@@ -359,13 +399,15 @@ void Engine::dontDestroyOnLoad(GameObject& o) {
         GameObject* x = stack.back();
         stack.pop_back();
         x->region_ = Region::Persistent;
-        for (Transform* t : x->transform_.children()) stack.push_back(&t->gameObject());
+        for (Transform* t : x->transform_.children())
+            stack.push_back(&t->gameObject());
     }
     roots_[static_cast<int>(Region::Persistent)].push_back(&root);
 }
 
 void Engine::notifyReparented(GameObject& o) {
-    for (auto& s : subsystems_) s->objectReparented(o);
+    for (auto& s : subsystems_)
+        s->objectReparented(o);
 }
 
 // ---- Copies ------------------------------------------------------------------------------------
@@ -438,7 +480,8 @@ GameObject& Engine::cloneTree(const GameObject& source, Region region, bool born
             if (!c || c->removalPending_ || !c->typeInfo_) continue;
             Component* dst = ctx.map(c.get());
             if (dst == c.get()) continue;
-            for (const FieldInfo& f : c->typeInfo_->fields) f.copy(*c, *dst, ctx);
+            for (const FieldInfo& f : c->typeInfo_->fields)
+                f.copy(*c, *dst, ctx);
         }
     if (born) birth(*rootCopy);
     return *rootCopy;
@@ -483,7 +526,8 @@ GameObject* findIn(GameObject* o, std::string_view name, bool byTag) {
 void findAllIn(GameObject* o, std::string_view tag, std::vector<GameObject*>& out) {
     if (!o->activeInHierarchy() || o->isRemovalPending()) return;
     if (o->tag() == tag) out.push_back(o);
-    for (Transform* t : o->transform().children()) findAllIn(&t->gameObject(), tag, out);
+    for (Transform* t : o->transform().children())
+        findAllIn(&t->gameObject(), tag, out);
 }
 } // namespace
 
@@ -504,7 +548,8 @@ GameObject* Engine::findWithTag(std::string_view tag) const {
 std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
     for (Region r : {Region::Scene, Region::Persistent})
-        for (GameObject* root : roots_[static_cast<int>(r)]) findAllIn(root, tag, out);
+        for (GameObject* root : roots_[static_cast<int>(r)])
+            findAllIn(root, tag, out);
     return out;
 }
 
@@ -536,7 +581,8 @@ void Engine::runFrame(float realSeconds) {
     t.deltaTime = std::min(realSeconds, t.maximumDeltaTime) * t.timeScale;
     t.time += t.deltaTime;
 
-    for (auto& s : subsystems_) s->readInput(*this);
+    for (auto& s : subsystems_)
+        s->readInput(*this);
     runStarts();
 
     if (t.timeScale > 0) {
@@ -547,7 +593,8 @@ void Engine::runFrame(float realSeconds) {
             t.inFixedStep = true;
             t.fixedTime += t.fixedDeltaTime;
             walk(kFixed, &Component::fixedUpdate);
-            for (auto& s : subsystems_) s->physicsStep(*this, t.fixedDeltaTime);
+            for (auto& s : subsystems_)
+                s->physicsStep(*this, t.fixedDeltaTime);
             t.inFixedStep = false;
         }
     }
@@ -555,10 +602,13 @@ void Engine::runFrame(float realSeconds) {
     walk(kUpdate, &Component::update);
     routines_.resumeFrameRoutines();
     routines_.resumeRealtimeRoutines();
-    for (auto& s : subsystems_) s->advance(*this, t.deltaTime, t.unscaledDeltaTime);
+    for (auto& s : subsystems_)
+        s->advance(*this, t.deltaTime, t.unscaledDeltaTime);
     walk(kLate, &Component::lateUpdate);
-    for (auto& s : subsystems_) s->resolveCameras(*this);
-    for (auto& s : subsystems_) s->draw(*this);
+    for (auto& s : subsystems_)
+        s->resolveCameras(*this);
+    for (auto& s : subsystems_)
+        s->draw(*this);
     processRemovals();
     scenes_.applyPending();
     t_current = saved ? saved : this;

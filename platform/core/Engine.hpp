@@ -22,7 +22,7 @@
 namespace platform {
 
 struct EngineConfig {
-    std::string assetsDir;      ///< empty: the project's assets folder
+    std::string assetsDir; ///< empty: the project's assets folder
     std::uint64_t seed = 0x5eed;
     int screenWidth = 1080;
     int screenHeight = 1920;
@@ -132,6 +132,8 @@ private:
     enum List { kUpdate = 0, kFixed = 1, kLate = 2 };
 
     void refreshActivity(GameObject& o, bool parentActive);
+    void activateTree(GameObject& root);
+    void markActive(GameObject& o, std::vector<GameObject*>& out);
     void goLive(Component& c);
     void goDormant(Component& c);
     void listAdd(List l, Component& c);

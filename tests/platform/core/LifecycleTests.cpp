@@ -29,6 +29,18 @@ public:
 
 class Quiet : public Component {};
 
+// Looks at its subtree when it wakes, the way a component gathers its parts on creation; may hide
+// one of its children there.
+class Gatherer : public Component {
+public:
+    std::size_t found = 0;
+    GameObject* hideOnAwake = nullptr;
+    void awake() override {
+        found = gameObject().getComponentsInChildren<Recorder>().size();
+        if (hideOnAwake) hideOnAwake->setActive(false);
+    }
+};
+
 class LifecycleTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -102,6 +114,33 @@ TEST_F(LifecycleTest, ComponentOnInactiveObjectWakesWhenShown) {
     EXPECT_TRUE(take().empty());
     o.setActive(true);
     EXPECT_EQ(take(), (V{"r:awake", "r:enable"}));
+}
+
+// Showing a tree makes all of it active before the first creation hook runs: a parent waking up
+// finds the components of its active descendants (not those of a hidden one), and a child hidden by
+// a hook above it does not wake.
+TEST_F(LifecycleTest, ATreeShownAtOnceIsActiveBeforeItsFirstHook) {
+    GameObject& root = t->createObject("Root");
+    root.setActive(false);
+    auto& gatherer = root.addComponent<Gatherer>();
+    GameObject& a = t->createObject("A", &root.transform());
+    a.addComponent<Recorder>().label = "a";
+    GameObject& b = t->createObject("B", &a.transform());
+    b.addComponent<Recorder>().label = "b";
+    GameObject& hidden = t->createObject("Hidden", &root.transform());
+    hidden.setActive(false);
+    hidden.addComponent<Recorder>().label = "hidden";
+    GameObject& dropped = t->createObject("Dropped", &root.transform());
+    dropped.addComponent<Recorder>().label = "dropped";
+    gatherer.hideOnAwake = &dropped;
+    EXPECT_TRUE(take().empty());
+
+    root.setActive(true);
+    EXPECT_EQ(gatherer.found, 3u) << "a, b and dropped are active when the root wakes; hidden is not";
+    EXPECT_EQ(take(), (V{"a:awake", "a:enable", "b:awake", "b:enable"}));
+    EXPECT_FALSE(dropped.activeInHierarchy());
+    dropped.setActive(true);
+    EXPECT_EQ(take(), (V{"dropped:awake", "dropped:enable"}));
 }
 
 TEST_F(LifecycleTest, SceneObjectsAllWakeBeforeAnyStarts) {
