@@ -1,11 +1,7 @@
 // The crowd-runner kit's own program: its scenes, played with the developer options of runProgram.
+#include "kit/Kit.hpp"
 #include "platform/app/Program.hpp"
 
-namespace {
-// The kit's component types join here once the kit registers them.
-void registerKit(platform::Engine&) {}
-} // namespace
-
 int main(int argc, char** argv) {
-    return platform::runProgram(argc, argv, {"crowdkit", "kit/build.json", registerKit});
+    return platform::runProgram(argc, argv, {"crowdkit", "kit/build.json", Vantor::registerKit});
 }

@@ -11,6 +11,7 @@ void registerKit(platform::Engine& engine) {
     registerBattleTypes(engine);
     registerCollectableTypes(engine);
     registerScreenTypes(engine);
+    registerTrackTypes(engine);
 }
 
 } // namespace Vantor

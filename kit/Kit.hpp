@@ -18,5 +18,6 @@ void registerCollectableTypes(platform::Engine& engine);
 void registerModifierTypes(platform::Engine& engine);
 void registerTweeningTypes(platform::Engine& engine);
 void registerScreenTypes(platform::Engine& engine);
+void registerTrackTypes(platform::Engine& engine);
 
 } // namespace Vantor

@@ -1,0 +1,47 @@
+#include "kit/track/FinishLine.hpp"
+
+#include "kit/battle/IInteractor.hpp"
+#include "kit/modifiers/AnimationModifiable.hpp"
+#include "kit/modifiers/AnimationModifier.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/physics/Collider.hpp"
+
+namespace Vantor {
+
+void FinishLine::reflect(platform::TypeBuilder<FinishLine>& t) {
+    t.field("_panel", &FinishLine::_panel)
+        .field("_panelDelay", &FinishLine::_panelDelay)
+        .field("_celebrationAnimationName", &FinishLine::_celebrationAnimationName)
+        .field("OnFinished", &FinishLine::OnFinished)
+        .field("_crossed", &FinishLine::_crossed);
+}
+
+void FinishLine::onTriggerEnter(platform::Collider& other) {
+    if (_crossed) return;
+    const auto interactors = other.gameObject().getComponents<Interfaces::IInteractor>();
+    if (interactors.empty()) return;
+    _crossed = true;
+    for (Interfaces::IInteractor* interactor : interactors)
+        interactor->OnInteractionBegin();
+    Celebrate(other.gameObject());
+    platform::log::info("track complete");
+    OnFinished.invoke();
+    startRoutine(Co_ShowPanel());
+}
+
+void FinishLine::Celebrate(platform::GameObject& runner) {
+    if (_celebrationAnimationName.empty()) return;
+    auto* modifier = runner.getComponent<GenericModifiers::AnimationModifier>();
+    if (!modifier) return;
+    for (const auto& receiver : modifier->EffectReceivers)
+        if (Modifiables::AnimationModifiable* r = receiver.get())
+            if (r->gameObject().activeInHierarchy()) r->Play(_celebrationAnimationName);
+}
+
+platform::Routine FinishLine::Co_ShowPanel() {
+    co_await platform::WaitForSeconds{_panelDelay};
+    if (platform::GameObject* panel = _panel.get()) panel->setActive(true);
+}
+
+} // namespace Vantor

@@ -1,0 +1,33 @@
+#pragma once
+// The end of a track. The first runner to cross it (an object carrying IInteractor components, such
+// as the runner's Player) is stopped through them; the shown members of its legacy-animated crowd
+// play `_celebrationAnimationName` (when not empty), the scene-wired OnFinished runs at once (a
+// fanfare, confetti) and the finish panel shows `_panelDelay` game seconds later. Members of a
+// crowd crossing before their runner do not count.
+
+#include "platform/core/Component.hpp"
+#include "platform/core/SceneEvent.hpp"
+#include "platform/physics/PhysicsListeners.hpp"
+
+#include <string>
+
+namespace Vantor {
+
+class FinishLine : public platform::Component, public platform::TriggerListener {
+public:
+    platform::Ref<platform::GameObject> _panel;
+    float _panelDelay = 0.8f;
+    std::string _celebrationAnimationName = "CheerLegacy";
+    platform::SceneEvent OnFinished;
+    bool _crossed = false;
+
+    static void reflect(platform::TypeBuilder<FinishLine>& t);
+
+    void onTriggerEnter(platform::Collider& other) override;
+
+private:
+    void Celebrate(platform::GameObject& runner);
+    platform::Routine Co_ShowPanel();
+};
+
+} // namespace Vantor

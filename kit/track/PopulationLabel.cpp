@@ -1,0 +1,54 @@
+#include "kit/track/PopulationLabel.hpp"
+
+#include "kit/population/PopulatedEntity.hpp"
+#include "kit/population/PopulationManagerBase.hpp"
+#include "platform/render/TextMesh.hpp"
+
+namespace Vantor {
+
+void PopulationLabel::reflect(platform::TypeBuilder<PopulationLabel>& t) {
+    t.field("_populationManager", &PopulationLabel::_populationManager)
+        .field("_label", &PopulationLabel::_label)
+        .field("_prefix", &PopulationLabel::_prefix)
+        .field("_hideWhenEmpty", &PopulationLabel::_hideWhenEmpty);
+}
+
+void PopulationLabel::onEnable() {
+    auto* manager = _populationManager.get();
+    if (!manager) return;
+    manager->PopulationChanged.subscribe(this, &PopulationLabel::PopulationManager_PopulationChanged);
+    manager->PopulatedEntityDisabled.subscribe(this,
+                                               &PopulationLabel::PopulationManager_PopulatedEntityDisabled);
+}
+
+void PopulationLabel::start() {
+    if (auto* manager = _populationManager.get())
+        show(static_cast<int>(manager->ShownPopulatedEntities().size()));
+}
+
+void PopulationLabel::onDisable() {
+    auto* manager = _populationManager.get();
+    if (!manager) return;
+    manager->PopulationChanged.unsubscribe(this, &PopulationLabel::PopulationManager_PopulationChanged);
+    manager->PopulatedEntityDisabled.unsubscribe(this,
+                                                 &PopulationLabel::PopulationManager_PopulatedEntityDisabled);
+}
+
+void PopulationLabel::PopulationManager_PopulationChanged(int count) {
+    show(count);
+}
+
+void PopulationLabel::PopulationManager_PopulatedEntityDisabled(PopulatedEntity::PopulatedEntity&) {
+    if (auto* manager = _populationManager.get())
+        show(static_cast<int>(manager->ShownPopulatedEntities().size()));
+}
+
+void PopulationLabel::show(int count) {
+    platform::TextMesh* label = _label.get();
+    if (!label) return;
+    label->text = _prefix + std::to_string(count);
+    // The label hides by switching its renderer off, so the object (and this listener) stays.
+    label->setEnabled(!_hideWhenEmpty || count > 0);
+}
+
+} // namespace Vantor
