@@ -115,6 +115,11 @@ int runProgram(int argc, char** argv, const ProgramSpec& spec) {
             return 2;
         }
         window.describe(engine->screen());
+    } else {
+        // A headless run stands in for the program's window: scripted pointer positions, the UI's
+        // layout and the camera's conversions then mean the same pixels as on screen.
+        engine->screen().width = spec.windowWidth;
+        engine->screen().height = spec.windowHeight;
     }
 
     PlatformOptions platformOptions;
