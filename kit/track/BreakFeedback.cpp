@@ -10,7 +10,7 @@ namespace Vantor {
 
 void BreakFeedback::reflect(platform::TypeBuilder<BreakFeedback>& t) {
     t.field("_visuals", &BreakFeedback::_visuals)
-        .field("_collider", &BreakFeedback::_collider)
+        .field("_colliders", &BreakFeedback::_colliders)
         .field("_particle", &BreakFeedback::_particle)
         .field("_audioSource", &BreakFeedback::_audioSource)
         .field("_shrinkDuration", &BreakFeedback::_shrinkDuration)
@@ -22,7 +22,8 @@ void BreakFeedback::reflect(platform::TypeBuilder<BreakFeedback>& t) {
 void BreakFeedback::Break() {
     if (_broken) return;
     _broken = true;
-    if (platform::Collider* c = _collider.get()) c->setEnabled(false);
+    for (const auto& collider : _colliders)
+        if (platform::Collider* c = collider.get()) c->setEnabled(false);
     if (platform::GameObject* v = _visuals.get())
         Tweening::TweeningHelper::HideSmoothly(v->transform(), _shrinkDuration);
     if (platform::ParticleSystem* p = _particle.get()) p->play();

@@ -1,9 +1,11 @@
 #pragma once
 // A target that breaks when its hit points run out (wired to a Damageable's died event): its
-// collider goes off at once so no more shots stop on it, the visuals shrink away, a burst and a
-// sound play, and the object is removed `_removeDelay` game seconds later.
+// colliders go off at once so no more shots stop on it and nothing more is hurt by it, the visuals shrink
+// away, a burst and a sound play, and the object is removed `_removeDelay` game seconds later.
 
 #include "platform/core/Component.hpp"
+
+#include <vector>
 
 namespace platform {
 class AudioSource;
@@ -16,7 +18,7 @@ namespace Vantor {
 class BreakFeedback : public platform::Component {
 public:
     platform::Ref<platform::GameObject> _visuals;
-    platform::Ref<platform::Collider> _collider;
+    std::vector<platform::Ref<platform::Collider>> _colliders;
     platform::Ref<platform::ParticleSystem> _particle;
     platform::Ref<platform::AudioSource> _audioSource;
     float _shrinkDuration = 0.35f;
