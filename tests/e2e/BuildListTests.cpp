@@ -1,0 +1,87 @@
+// The kit program's build list as a whole: it checks clean, and every track can be run to its
+// finish line by a finger on the screen.
+#include "e2e/KitTrack.hpp"
+
+#include "platform/core/Engine.hpp"
+#include "platform/core/Log.hpp"
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+using kit_e2e::KitTrack;
+using kit_e2e::Route;
+
+std::string run(const std::string& command, int& status) {
+    std::string out;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    if (!pipe) {
+        status = -1;
+        return out;
+    }
+    std::array<char, 512> buf{};
+    while (fgets(buf.data(), buf.size(), pipe.get()))
+        out += buf.data();
+    status = pclose(pipe.release());
+    return out;
+}
+
+TEST(KitBuildList, CrowdkitCheckFindsNoErrorInAnyScene) {
+    const std::string program = std::string(STACKRUN_BINARY_DIR) + "/apps/crowdkit";
+    ASSERT_TRUE(std::filesystem::exists(program)) << "build the crowdkit program first: " << program;
+    const std::string dir = testing_support::freshTempDir("kit_check");
+    int status = 0;
+    const std::string out = run("'" + program + "' --check --data-dir '" + dir + "' 2>&1", status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("the build list kit/build.json has no errors"), std::string::npos) << out;
+}
+
+struct TrackRun {
+    int buildIndex;
+    Route route;
+    int atLeastAtFinish; ///< the population the route brings home, at the least
+};
+
+// Each route is the one a player would take: the good gate of every pair, around the traps.
+const TrackRun kRuns[] = {
+    {1, {{0, -1.85f}, {13, 1.4f}, {23.5f, -1.85f}, {52, 1.9f}, {65, 0}}, 20},
+    {2, {{0, -1.85f}}, 17},
+    {3, {{0, -1.8f}, {19, 1.8f}, {31, -1.85f}, {40, 0}, {62, 1.8f}, {83, 0}}, 1},
+    {4, {{0, -1.85f}, {46, 0}, {52, 1.9f}, {57, -1.9f}, {62, 0}, {70, -1.85f}}, 20},
+    {5, {{0, 0}}, 20},
+    {6,
+     {{0, 1.85f},
+      {14, 1.2f},
+      {24, 0},
+      {36, 1.85f},
+      {52, 1.8f},
+      {62, -1.85f},
+      {77, 0},
+      {98, -1.85f},
+      {113, 1.4f},
+      {124, 0},
+      {144, -1.85f}},
+     5},
+};
+
+TEST(KitBuildList, EveryTrackCanBeRunToItsFinish) {
+    for (const TrackRun& r : kRuns) {
+        SCOPED_TRACE("build index " + std::to_string(r.buildIndex));
+        KitTrack k(r.buildIndex);
+        platform::LogCapture log;
+        k.frames(20);
+        k.follow(r.route);
+        k.press();
+        ASSERT_TRUE(k.runUntil([&] { return log.contains("track complete"); }, 120 * 60))
+            << "the runner stands at z " << k.runnerPosition().z << " with " << k.shown();
+        EXPECT_GE(k.shown(), r.atLeastAtFinish);
+        EXPECT_FALSE(log.contains("Panel showed")) << "the game-over panel came up";
+        k.frames(60);
+        EXPECT_TRUE(k.shownInScene("HUD/CompletePanel"));
+    }
+}
+
+} // namespace
