@@ -1,5 +1,6 @@
 #pragma once
-// Installs the virtual-camera brain and registers the virtual-camera component.
+// Installs the virtual-camera brain (CameraBrain) and registers "VirtualCamera" and
+// "CameraBlendSettings".
 namespace platform {
 class Engine;
 void installCameras(Engine& engine);

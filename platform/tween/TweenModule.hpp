@@ -1,5 +1,5 @@
 #pragma once
-// Installs the tweening layer into an engine.
+// Installs the tweening layer (the TweenManager subsystem) into an engine.
 namespace platform {
 class Engine;
 void installTweens(Engine& engine);

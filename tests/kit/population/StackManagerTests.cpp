@@ -31,6 +31,8 @@ struct StackFixture {
         installPhysics(t.engine());
         installTweens(t.engine());
         Vantor::registerKit(t.engine());
+        // The thrown template needs its effect type whether or not the collectables folder is built in.
+        t->registry().component<CollectablePopulationEffect>("CollectablePopulationEffect");
         runner = &t->createObject("Runner");
         runner->transform().setPosition({2, 0, 1});
         GameObject& root = t->createObject("Items");
@@ -56,9 +58,6 @@ struct StackFixture {
         for (const auto& r : stack->ShownPopulatedEntities())
             out.push_back(r.get());
         return out;
-    }
-    int thrown() const {
-        return static_cast<int>(t->findObjectsOfType<CollectablePopulationEffect>().size());
     }
     void build(int n) {
         stack->AddPopulation(n);

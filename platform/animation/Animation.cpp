@@ -1,0 +1,264 @@
+#include "platform/animation/Animation.hpp"
+
+#include "platform/animation/AnimationSystem.hpp"
+#include "platform/animation/ClipEvents.hpp"
+#include "platform/animation/PoseBinding.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/Log.hpp"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace platform {
+
+void FieldTraits<NamedClip>::read(const Json& j, NamedClip& v, LoadContext& ctx) {
+    std::string path;
+    if (j.is_string()) {
+        path = j.get<std::string>();
+        v.name = std::filesystem::path(path).stem().string();
+    } else if (j.is_object() && j.contains("clip") && j["clip"].is_string()) {
+        path = j["clip"].get<std::string>();
+        if (j.contains("name") && !j["name"].is_string()) {
+            ctx.error("a clip's \"name\" must be a string");
+            return;
+        }
+        v.name =
+            j.contains("name") ? j["name"].get<std::string>() : std::filesystem::path(path).stem().string();
+        for (auto it = j.begin(); it != j.end(); ++it)
+            if (it.key() != "name" && it.key() != "clip")
+                ctx.error("unknown key \"" + it.key() + "\" of a clip entry");
+    } else {
+        ctx.error("expected a clip path or {\"name\": ..., \"clip\": path}");
+        return;
+    }
+    Asset* a = ctx.loadAsset(path, typeid(AnimationClip));
+    auto* clip = dynamic_cast<AnimationClip*>(a);
+    if (a && !clip) ctx.error("asset \"" + path + "\" is not an animation clip");
+    v.clip = clip;
+}
+
+Json FieldTraits<NamedClip>::write(const NamedClip& v, WriteContext& ctx) {
+    return {{"name", v.name}, {"clip", ctx.assetRef(v.clip.get())}};
+}
+
+struct Animation::Runtime {
+    std::vector<const AnimationClip*> boundClips;
+    bool bound = false;
+    PoseBinding pose;
+    std::vector<int> clipBinding;
+    int current = -1;
+    std::string currentName;
+    float time = 0;
+    bool fresh = false;
+    bool playing = false;
+    int fadeFrom = -1; ///< clip fading out during a cross-fade, or -1
+    float fadeTime = 0;
+    float fadeElapsed = 0;
+    float fadeDuration = 0;
+    PoseBinding::Buffer a, b;
+    std::vector<PendingClipEvent> events;
+    std::vector<std::string> warned;
+};
+
+Animation::Animation() = default;
+Animation::~Animation() = default;
+
+void Animation::reflect(TypeBuilder<Animation>& t) {
+    t.field("clips", &Animation::clips)
+        .field("clip", &Animation::clip)
+        .field("playAutomatically", &Animation::playAutomatically)
+        .field("speed", &Animation::speed)
+        .op("play", &Animation::playNamed)
+        .op("stop", &Animation::stopAll);
+}
+
+Animation::Runtime& Animation::runtime() {
+    if (!rt_) rt_ = std::make_unique<Runtime>();
+    Runtime& rt = *rt_;
+    bool same = rt.bound && rt.boundClips.size() == clips.size();
+    for (std::size_t i = 0; same && i < clips.size(); ++i)
+        same = rt.boundClips[i] == clips[i].clip.get();
+    if (same) return rt;
+    // The clip list changed (or this is the first use): bind again, keeping what plays if it still exists.
+    rt.bound = true;
+    rt.boundClips.clear();
+    rt.clipBinding.clear();
+    rt.pose.reset();
+    for (const NamedClip& c : clips) {
+        rt.boundClips.push_back(c.clip.get());
+        if (!c.clip) {
+            rt.clipBinding.push_back(-1);
+            continue;
+        }
+        rt.clipBinding.push_back(rt.pose.bindClip(gameObject(), *c.clip, [&](std::string_view path) {
+            const std::string key = "path:" + std::string(path);
+            if (std::find(rt.warned.begin(), rt.warned.end(), key) != rt.warned.end()) return;
+            rt.warned.push_back(key);
+            log::warning("Animation on \"" + gameObject().path() + "\": clip \"" + c.name +
+                         "\" animates a missing object \"" + std::string(path) + "\"");
+        }));
+    }
+    rt.pose.resize(rt.a);
+    rt.pose.resize(rt.b);
+    rt.events.reserve(4);
+    rt.fadeFrom = -1;
+    rt.current = rt.currentName.empty() ? -1 : findClip(rt.currentName);
+    if (rt.current < 0) rt.playing = false;
+    return rt;
+}
+
+int Animation::findClip(std::string_view name) const {
+    for (std::size_t i = 0; i < clips.size(); ++i)
+        if (clips[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+const AnimationClip* Animation::getClip(std::string_view name) const {
+    const int i = findClip(name);
+    return i >= 0 ? clips[static_cast<std::size_t>(i)].clip.get() : nullptr;
+}
+
+bool Animation::play() {
+    if (clips.empty()) return false;
+    return clip.empty() ? play(std::string_view(clips.front().name)) : play(std::string_view(clip));
+}
+
+bool Animation::play(std::string_view name) {
+    return crossFade(name, 0);
+}
+
+bool Animation::crossFade(std::string_view name, float seconds) {
+    Runtime& rt = runtime();
+    const int i = findClip(name);
+    if (i < 0 || !clips[static_cast<std::size_t>(i)].clip) {
+        const std::string key = "clip:" + std::string(name);
+        if (std::find(rt.warned.begin(), rt.warned.end(), key) == rt.warned.end()) {
+            rt.warned.push_back(key);
+            log::warning("Animation on \"" + gameObject().path() +
+                         "\": " + (i < 0 ? "has no clip" : "has no asset for the clip") + " \"" +
+                         std::string(name) + "\"");
+        }
+        return false;
+    }
+    if (rt.playing && rt.current == i) return true;
+    if (seconds > 0 && rt.playing && rt.current >= 0) {
+        rt.fadeFrom = rt.current;
+        rt.fadeTime = rt.time;
+        rt.fadeElapsed = 0;
+        rt.fadeDuration = seconds;
+    } else {
+        rt.fadeFrom = -1;
+    }
+    rt.current = i;
+    rt.currentName = clips[static_cast<std::size_t>(i)].name;
+    rt.time = 0;
+    rt.fresh = true;
+    rt.playing = true;
+    return true;
+}
+
+bool Animation::isPlaying() const {
+    return rt_ && rt_->playing;
+}
+
+bool Animation::isPlaying(std::string_view name) const {
+    return rt_ && rt_->playing && rt_->current >= 0 && rt_->current == findClip(name);
+}
+
+void Animation::stop() {
+    if (!rt_) return;
+    rt_->playing = false;
+    rt_->fadeFrom = -1;
+    rt_->time = 0;
+}
+
+void Animation::stop(std::string_view name) {
+    if (!rt_) return;
+    const int i = findClip(name);
+    if (i < 0) return;
+    if (rt_->current == i) stop();
+    if (rt_->fadeFrom == i) rt_->fadeFrom = -1;
+}
+
+std::string_view Animation::playingClip() const {
+    if (!rt_ || !rt_->playing || rt_->current < 0 || static_cast<std::size_t>(rt_->current) >= clips.size())
+        return {};
+    return clips[static_cast<std::size_t>(rt_->current)].name;
+}
+
+float Animation::time() const {
+    return rt_ ? rt_->time : 0.0f;
+}
+
+void Animation::advance(float dt) {
+    if (!rt_ || !rt_->playing) return;
+    Runtime& rt = runtime();
+    if (!rt.playing || rt.current < 0) return;
+    const AnimationClip* c = rt.boundClips[static_cast<std::size_t>(rt.current)];
+    rt.events.clear();
+
+    const float prev = rt.time;
+    rt.time += dt * speed;
+    bool ended = false;
+    if (!c->loop) {
+        if (rt.time >= c->length && speed >= 0) {
+            rt.time = c->length;
+            ended = true;
+        } else if (rt.time <= 0 && speed < 0) {
+            rt.time = 0;
+            ended = true;
+        }
+    }
+    collectClipEvents(*c, prev, rt.time, rt.fresh, rt.events);
+    rt.fresh = false;
+
+    if (rt.pose.targetCount() > 0) {
+        rt.pose.fillCurrent(rt.a);
+        rt.pose.sample(rt.clipBinding[static_cast<std::size_t>(rt.current)], c->localTime(rt.time), rt.a);
+        if (rt.fadeFrom >= 0) {
+            const AnimationClip* from = rt.boundClips[static_cast<std::size_t>(rt.fadeFrom)];
+            rt.fadeTime += dt * speed;
+            rt.fadeElapsed += dt;
+            rt.pose.fillCurrent(rt.b);
+            rt.pose.sample(rt.clipBinding[static_cast<std::size_t>(rt.fadeFrom)],
+                           from->localTime(rt.fadeTime), rt.b);
+            PoseBinding::blend(rt.b, rt.a, rt.fadeDuration > 0 ? rt.fadeElapsed / rt.fadeDuration : 1.0f);
+            rt.pose.apply(rt.b);
+            if (rt.fadeElapsed >= rt.fadeDuration) rt.fadeFrom = -1;
+        } else {
+            rt.pose.apply(rt.a);
+        }
+    } else {
+        rt.fadeFrom = -1;
+    }
+    if (ended) rt.playing = false;
+
+    if (!rt.events.empty()) {
+        const Handle self = handle();
+        dispatchClipEvents(
+            gameObject(), rt.events,
+            [this, self] { return detail::resolveComponent(self) == this && isActiveAndEnabled(); },
+            [this](const PendingClipEvent& p) {
+                Runtime& r = *rt_;
+                const std::string key = "event:" + p.event->function;
+                if (std::find(r.warned.begin(), r.warned.end(), key) != r.warned.end()) return;
+                r.warned.push_back(key);
+                log::warning("Animation on \"" + gameObject().path() +
+                             "\": no component takes the animation event \"" + p.event->function + "\"");
+            });
+    }
+}
+
+void Animation::start() {
+    if (playAutomatically && !isPlaying() && !clips.empty()) play();
+}
+
+void Animation::onEnable() {
+    if (auto* system = engine().subsystem<AnimationSystem>()) system->add(*this);
+}
+
+void Animation::onDisable() {
+    if (auto* system = engine().subsystem<AnimationSystem>()) system->remove(*this);
+}
+
+} // namespace platform

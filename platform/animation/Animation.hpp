@@ -1,0 +1,85 @@
+#pragma once
+// The legacy clip player: a list of named clips, one of which plays at a time (two during a
+// cross-fade). Looping clips play until told otherwise; a clip that does not loop stops at its end
+// and holds its last pose. Events of the playing clip fire as they do under an Animator.
+//
+// Scene fields:
+//   "clips": [{"name": "RunLegacy", "clip": "kit/animations/run.json"}, "kit/animations/idle.json"]
+//            (a bare path is named after its file: "idle")
+//   "clip": "RunLegacy"          default clip; empty means the first of the list
+//   "playAutomatically": true    play the default clip when the scene starts
+//   "speed": 1
+
+#include "platform/animation/AnimationClip.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/Reflection.hpp"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class AnimationSystem;
+
+struct NamedClip {
+    std::string name;
+    AssetRef<AnimationClip> clip;
+};
+
+template <>
+struct FieldTraits<NamedClip> : PlainFieldTraits<NamedClip> {
+    static std::string typeName() { return "clip"; }
+    static void read(const Json& j, NamedClip& v, LoadContext& ctx);
+    static Json write(const NamedClip& v, WriteContext& ctx);
+};
+
+class Animation : public Component {
+public:
+    std::vector<NamedClip> clips;
+    std::string clip;
+    bool playAutomatically = true;
+    float speed = 1;
+
+    Animation();
+    ~Animation() override;
+    static void reflect(TypeBuilder<Animation>& t);
+
+    /// Plays the default clip; false when there is none.
+    bool play();
+    /// Plays the named clip from its start, unless it is already playing (then it carries on).
+    /// Other clips stop. False, with a warning, for a name that is not in `clips`.
+    bool play(std::string_view name);
+    /// Fades from whatever plays to the named clip over `seconds`.
+    bool crossFade(std::string_view name, float seconds = 0.3f);
+    bool isPlaying() const;
+    bool isPlaying(std::string_view name) const;
+    void stop();
+    void stop(std::string_view name);
+    /// The clip of that name, or null.
+    const AnimationClip* getClip(std::string_view name) const;
+    /// Name of the clip playing now, or empty.
+    std::string_view playingClip() const;
+    /// Seconds into the playing clip.
+    float time() const;
+
+    void advance(float dt);
+
+    void start() override;
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    friend class AnimationSystem;
+    struct Runtime;
+    Runtime& runtime();
+    int findClip(std::string_view name) const;
+    void playNamed(std::string name) { play(std::string_view(name)); }
+    void stopAll() { stop(); }
+
+    std::unique_ptr<Runtime> rt_;
+    int systemIndex_ = -1;
+};
+
+} // namespace platform

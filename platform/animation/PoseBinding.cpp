@@ -1,0 +1,135 @@
+#include "platform/animation/PoseBinding.hpp"
+
+#include <algorithm>
+
+namespace platform {
+
+void PoseBinding::reset() {
+    targets_.clear();
+    clips_.clear();
+}
+
+int PoseBinding::targetFor(Transform& t) {
+    GameObject* o = &t.gameObject();
+    for (std::size_t i = 0; i < targets_.size(); ++i)
+        if (targets_[i].object.get() == o) return static_cast<int>(i);
+    Target target;
+    target.object = o;
+    target.restPosition = t.localPosition();
+    target.restRotation = t.localRotation();
+    target.restScale = t.localScale();
+    targets_.push_back(target);
+    return static_cast<int>(targets_.size() - 1);
+}
+
+int PoseBinding::bindClip(GameObject& root, const AnimationClip& clip,
+                          const std::function<void(std::string_view)>& missing) {
+    for (std::size_t i = 0; i < clips_.size(); ++i)
+        if (clips_[i].clip == &clip) return static_cast<int>(i);
+    ClipBinding b;
+    b.clip = &clip;
+    for (const ClipTrack& track : clip.tracks) {
+        Transform* t = track.path.empty() ? &root.transform() : root.transform().find(track.path);
+        if (!t) {
+            if (missing) missing(track.path);
+            b.targetOfTrack.push_back(-1);
+            continue;
+        }
+        const int ti = targetFor(*t);
+        std::uint8_t& ch = targets_[static_cast<std::size_t>(ti)].channels;
+        if (!track.position.empty()) ch |= kChannelPosition;
+        if (!track.rotation.empty()) ch |= kChannelRotation;
+        if (!track.scale.empty()) ch |= kChannelScale;
+        b.targetOfTrack.push_back(ti);
+    }
+    clips_.push_back(std::move(b));
+    return static_cast<int>(clips_.size() - 1);
+}
+
+void PoseBinding::addChannelsOf(int clipBinding, std::vector<std::uint8_t>& mask) const {
+    mask.resize(targets_.size(), 0);
+    const ClipBinding& b = clips_[static_cast<std::size_t>(clipBinding)];
+    for (std::size_t i = 0; i < b.targetOfTrack.size(); ++i) {
+        const int ti = b.targetOfTrack[i];
+        if (ti < 0) continue;
+        const ClipTrack& track = b.clip->tracks[i];
+        std::uint8_t& m = mask[static_cast<std::size_t>(ti)];
+        if (!track.position.empty()) m |= kChannelPosition;
+        if (!track.rotation.empty()) m |= kChannelRotation;
+        if (!track.scale.empty()) m |= kChannelScale;
+    }
+}
+
+void PoseBinding::resize(Buffer& b) const {
+    b.position.resize(targets_.size());
+    b.rotation.resize(targets_.size());
+    b.scale.resize(targets_.size());
+}
+
+void PoseBinding::fillRest(Buffer& b) const {
+    for (std::size_t i = 0; i < targets_.size(); ++i) {
+        b.position[i] = targets_[i].restPosition;
+        b.rotation[i] = targets_[i].restRotation;
+        b.scale[i] = targets_[i].restScale;
+    }
+}
+
+void PoseBinding::fillCurrent(Buffer& b) const {
+    for (std::size_t i = 0; i < targets_.size(); ++i) {
+        if (GameObject* o = targets_[i].object.get()) {
+            b.position[i] = o->transform().localPosition();
+            b.rotation[i] = o->transform().localRotation();
+            b.scale[i] = o->transform().localScale();
+        } else {
+            b.position[i] = targets_[i].restPosition;
+            b.rotation[i] = targets_[i].restRotation;
+            b.scale[i] = targets_[i].restScale;
+        }
+    }
+}
+
+void PoseBinding::sample(int clipBinding, float time, Buffer& b) const {
+    const ClipBinding& cb = clips_[static_cast<std::size_t>(clipBinding)];
+    for (std::size_t i = 0; i < cb.targetOfTrack.size(); ++i) {
+        const int ti = cb.targetOfTrack[i];
+        if (ti < 0) continue;
+        const ClipTrack& track = cb.clip->tracks[i];
+        const auto t = static_cast<std::size_t>(ti);
+        if (!track.position.empty()) b.position[t] = track.samplePosition(time);
+        if (!track.rotation.empty()) b.rotation[t] = track.sampleRotation(time);
+        if (!track.scale.empty()) b.scale[t] = track.sampleScale(time);
+    }
+}
+
+void PoseBinding::blend(Buffer& into, const Buffer& other, float w, const std::vector<std::uint8_t>* mask) {
+    if (w <= 0) return;
+    if (w > 1) w = 1;
+    for (std::size_t i = 0; i < into.position.size(); ++i) {
+        const std::uint8_t m = mask ? (*mask)[i] : 0xff;
+        if (m & kChannelPosition) into.position[i] += (other.position[i] - into.position[i]) * w;
+        if (m & kChannelRotation) into.rotation[i] = math::slerp(into.rotation[i], other.rotation[i], w);
+        if (m & kChannelScale) into.scale[i] += (other.scale[i] - into.scale[i]) * w;
+    }
+}
+
+void PoseBinding::copy(Buffer& into, const Buffer& from) {
+    std::copy(from.position.begin(), from.position.end(), into.position.begin());
+    std::copy(from.rotation.begin(), from.rotation.end(), into.rotation.begin());
+    std::copy(from.scale.begin(), from.scale.end(), into.scale.begin());
+}
+
+void PoseBinding::apply(const Buffer& b) const {
+    for (std::size_t i = 0; i < targets_.size(); ++i) {
+        const Target& target = targets_[i];
+        GameObject* o = target.object.get();
+        if (!o) continue;
+        Transform& t = o->transform();
+        if ((target.channels & kChannelPosition) && t.localPosition() != b.position[i])
+            t.setLocalPosition(b.position[i]);
+        if ((target.channels & kChannelRotation) && t.localRotation() != b.rotation[i])
+            t.setLocalRotation(b.rotation[i]);
+        if ((target.channels & kChannelScale) && t.localScale() != b.scale[i]) t.setLocalScale(b.scale[i]);
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,68 @@
+#pragma once
+// The link between clips and the transforms they move, shared by the Animator and the legacy
+// Animation player. Binding resolves each track's path under the animated object once and records
+// the channel's rest value; sampling and blending then work on flat buffers with no lookups and no
+// allocation.
+
+#include "platform/animation/AnimationClip.hpp"
+#include "platform/core/GameObject.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+enum PoseChannel : std::uint8_t { kChannelPosition = 1, kChannelRotation = 2, kChannelScale = 4 };
+
+class PoseBinding {
+public:
+    struct Buffer {
+        std::vector<Vec3> position;
+        std::vector<Quat> rotation;
+        std::vector<Vec3> scale;
+    };
+
+    void reset();
+    /// Binds a clip's tracks under `root`; returns the binding's index (the same clip binds once).
+    /// Tracks whose path names nothing are skipped and reported through `missing`.
+    int bindClip(GameObject& root, const AnimationClip& clip,
+                 const std::function<void(std::string_view path)>& missing);
+    std::size_t targetCount() const { return targets_.size(); }
+    /// Channels a bound clip animates, per target.
+    void addChannelsOf(int clipBinding, std::vector<std::uint8_t>& mask) const;
+
+    void resize(Buffer& b) const;
+    /// Every target's rest values (what it held when first bound).
+    void fillRest(Buffer& b) const;
+    /// Every target's present local values.
+    void fillCurrent(Buffer& b) const;
+    /// Overwrites the channels the clip animates with their values at clip-local `time`.
+    void sample(int clipBinding, float time, Buffer& b) const;
+    /// into := lerp(into, other, w) for every channel, or only those in `mask` when given.
+    static void blend(Buffer& into, const Buffer& other, float w,
+                      const std::vector<std::uint8_t>* mask = nullptr);
+    static void copy(Buffer& into, const Buffer& from);
+    /// Writes the animated channels to the live targets, leaving unchanged ones untouched.
+    void apply(const Buffer& b) const;
+
+private:
+    struct Target {
+        Ref<GameObject> object;
+        Vec3 restPosition{0};
+        Quat restRotation{1, 0, 0, 0};
+        Vec3 restScale{1};
+        std::uint8_t channels = 0;
+    };
+    struct ClipBinding {
+        const AnimationClip* clip = nullptr;
+        std::vector<int> targetOfTrack; ///< -1 for a track whose path names nothing
+    };
+    int targetFor(Transform& t);
+
+    std::vector<Target> targets_;
+    std::vector<ClipBinding> clips_;
+};
+
+} // namespace platform

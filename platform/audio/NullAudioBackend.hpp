@@ -1,0 +1,61 @@
+#pragma once
+// Plays nothing and records every play, for headless runs and tests. A voice counts as playing
+// from its play until its clip would have ended (real time, at its pitch), for ever if it loops,
+// or until stopped.
+
+#include "platform/audio/AudioBackend.hpp"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class Engine;
+
+struct PlayRecord {
+    std::string clip;   ///< asset path
+    std::string source; ///< path of the playing object
+    float volume = 1;   ///< 0 when muted
+    float pitch = 1;
+    bool loop = false;
+    double time = 0; ///< real seconds since start
+    std::uint64_t frame = 0;
+    int voice = -1;
+};
+
+class NullAudioBackend : public AudioBackend {
+public:
+    explicit NullAudioBackend(Engine& engine) : engine_(engine) {}
+
+    const std::vector<PlayRecord>& plays() const { return plays_; }
+    void clearPlays() { plays_.clear(); }
+    /// Plays of one clip path, in order.
+    std::vector<PlayRecord> playsOf(std::string_view clip) const;
+    /// The volume a voice plays at now (after later volume changes).
+    float voiceVolume(int voice) const;
+
+    bool prepare(AudioClip& clip, std::span<const unsigned char> bytes, std::string& error) override;
+    int openVoice() override;
+    void closeVoice(int voice) override;
+    void play(int voice, const AudioClip& clip, float volume, float pitch, bool loop,
+              std::string_view source) override;
+    void stop(int voice) override;
+    void setVolume(int voice, float volume) override;
+    bool isPlaying(int voice) const override;
+
+private:
+    struct Voice {
+        bool open = false;
+        bool playing = false;
+        bool loop = false;
+        double startedAt = 0;
+        double duration = 0;
+        float volume = 0;
+    };
+    Engine& engine_;
+    std::vector<Voice> voices_;
+    std::vector<PlayRecord> plays_;
+};
+
+} // namespace platform

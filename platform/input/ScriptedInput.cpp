@@ -1,0 +1,236 @@
+#include "platform/input/ScriptedInput.hpp"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace platform {
+
+namespace {
+using Kind = RawInputEvent::Kind;
+
+RawInputEvent pointerEvent(int finger, Kind mouseKind, Kind fingerKind, Vec2 pos) {
+    if (finger == ScriptedInput::kMouse) return {mouseKind, 0, pos};
+    return {fingerKind, finger, pos};
+}
+} // namespace
+
+void ScriptedInput::add(std::uint64_t frame, const RawInputEvent& e) {
+    if (!events_.empty() && frame < events_.back().frame) sorted_ = false;
+    events_.push_back({frame, order_++, e});
+}
+
+void ScriptedInput::press(std::uint64_t frame, Vec2 pos, int finger) {
+    add(frame, pointerEvent(finger, Kind::MouseDown, Kind::FingerDown, pos));
+}
+void ScriptedInput::move(std::uint64_t frame, Vec2 pos, int finger) {
+    add(frame, pointerEvent(finger, Kind::MouseMove, Kind::FingerMove, pos));
+}
+void ScriptedInput::release(std::uint64_t frame, Vec2 pos, int finger) {
+    add(frame, pointerEvent(finger, Kind::MouseUp, Kind::FingerUp, pos));
+}
+void ScriptedInput::cancel(std::uint64_t frame, int finger) {
+    add(frame, {Kind::FingerCancel, finger, Vec2(0)});
+}
+
+void ScriptedInput::mouseButton(std::uint64_t frame, int button, bool down, Vec2 pos) {
+    add(frame, {Kind::MouseMove, 0, pos});
+    add(frame, {down ? Kind::MouseDown : Kind::MouseUp, button, pos});
+}
+
+std::uint64_t ScriptedInput::tap(std::uint64_t frame, Vec2 pos, int finger) {
+    press(frame, pos, finger);
+    release(frame + 1, pos, finger);
+    return frame + 2;
+}
+
+std::uint64_t ScriptedInput::drag(std::uint64_t frame, Vec2 from, Vec2 to, int frames, int finger) {
+    frames = std::max(frames, 1);
+    press(frame, from, finger);
+    for (int i = 1; i <= frames; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(frames);
+        move(frame + static_cast<std::uint64_t>(i), i == frames ? to : from + (to - from) * t, finger);
+    }
+    const std::uint64_t up = frame + static_cast<std::uint64_t>(frames) + 1;
+    release(up, to, finger);
+    return up + 1;
+}
+
+std::uint64_t ScriptedInput::hold(std::uint64_t frame, Vec2 pos, int frames, int finger) {
+    frames = std::max(frames, 1);
+    press(frame, pos, finger);
+    const std::uint64_t up = frame + static_cast<std::uint64_t>(frames);
+    release(up, pos, finger);
+    return up + 1;
+}
+
+std::uint64_t ScriptedInput::key(std::uint64_t frame, Key k) {
+    add(frame, {Kind::KeyDown, static_cast<int>(k), Vec2(0)});
+    add(frame + 1, {Kind::KeyUp, static_cast<int>(k), Vec2(0)});
+    return frame + 2;
+}
+
+void ScriptedInput::emit(std::uint64_t frame, std::vector<RawInputEvent>& out) {
+    if (!sorted_) {
+        std::sort(events_.begin() + static_cast<std::ptrdiff_t>(next_), events_.end(),
+                  [](const Timed& a, const Timed& b) {
+                      return a.frame != b.frame ? a.frame < b.frame : a.order < b.order;
+                  });
+        sorted_ = true;
+    }
+    while (next_ < events_.size() && events_[next_].frame <= frame)
+        out.push_back(events_[next_++].event);
+}
+
+std::uint64_t ScriptedInput::lastFrame() const {
+    std::uint64_t last = 0;
+    for (const Timed& t : events_)
+        last = std::max(last, t.frame);
+    return last;
+}
+
+// ---- Script files ------------------------------------------------------------------------------
+
+namespace {
+bool readPos(const Json& j, Vec2& out) {
+    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
+    out = {j[0].get<float>(), j[1].get<float>()};
+    return true;
+}
+bool readCount(const Json& j, int& out) {
+    if (!j.is_number_integer() || j.get<long long>() < 1 || j.get<long long>() > 1000000) return false;
+    out = j.get<int>();
+    return true;
+}
+
+bool parseEvent(const Json& e, ScriptedInput& s, std::string& why) {
+    if (!e.is_object()) return why = "an event must be an object", false;
+    if (!e.contains("frame") || !e["frame"].is_number_integer() || e["frame"].get<long long>() < 0)
+        return why = "needs a \"frame\" (a whole number, the first frame is 1)", false;
+    const auto frame = e["frame"].get<std::uint64_t>();
+    int finger = ScriptedInput::kMouse;
+    if (e.contains("finger")) {
+        if (!e["finger"].is_number_integer() || e["finger"].get<int>() < 0)
+            return why = "\"finger\" must be a whole number of at least 0", false;
+        finger = e["finger"].get<int>();
+    }
+    Vec2 pos{0};
+    const bool hasPos = e.contains("pos") && readPos(e["pos"], pos);
+    if (e.contains("pos") && !hasPos) return why = "\"pos\" must be [x, y] in pixels", false;
+
+    if (e.contains("mouse")) {
+        if (!e["mouse"].is_string()) return why = "\"mouse\" must be \"down\", \"move\" or \"up\"", false;
+        const std::string what = e["mouse"].get<std::string>();
+        int button = 0;
+        if (e.contains("button")) {
+            if (!e["button"].is_number_integer() || e["button"].get<int>() < 0 || e["button"].get<int>() > 4)
+                return why = "\"button\" must be 0 to 4", false;
+            button = e["button"].get<int>();
+        }
+        if (!hasPos) return why = "a mouse event needs \"pos\"", false;
+        if (what == "move") {
+            s.add(frame, {Kind::MouseMove, 0, pos});
+        } else if (what == "down" || what == "up") {
+            s.mouseButton(frame, button, what == "down", pos);
+        } else {
+            return why = "unknown mouse action \"" + what + "\" (down, move or up)", false;
+        }
+        return true;
+    }
+    if (e.contains("touch")) {
+        if (!e["touch"].is_string())
+            return why = "\"touch\" must be \"down\", \"move\", \"up\" or \"cancel\"", false;
+        const std::string what = e["touch"].get<std::string>();
+        if (finger == ScriptedInput::kMouse) return why = "a touch event needs \"finger\"", false;
+        if (what == "cancel") {
+            s.cancel(frame, finger);
+            return true;
+        }
+        if (!hasPos) return why = "a touch event needs \"pos\"", false;
+        if (what == "down")
+            s.press(frame, pos, finger);
+        else if (what == "move")
+            s.move(frame, pos, finger);
+        else if (what == "up")
+            s.release(frame, pos, finger);
+        else
+            return why = "unknown touch action \"" + what + "\" (down, move, up or cancel)", false;
+        return true;
+    }
+    if (e.contains("tap")) {
+        if (!readPos(e["tap"], pos)) return why = "\"tap\" must be [x, y] in pixels", false;
+        s.tap(frame, pos, finger);
+        return true;
+    }
+    if (e.contains("drag")) {
+        const Json& d = e["drag"];
+        Vec2 from, to;
+        int frames = 0;
+        if (!d.is_object() || !d.contains("from") || !d.contains("to") || !d.contains("frames") ||
+            !readPos(d["from"], from) || !readPos(d["to"], to) || !readCount(d["frames"], frames))
+            return why = "\"drag\" needs \"from\" and \"to\" ([x, y]) and \"frames\" (at least 1)", false;
+        s.drag(frame, from, to, frames, finger);
+        return true;
+    }
+    if (e.contains("hold")) {
+        const Json& h = e["hold"];
+        int frames = 0;
+        if (!h.is_object() || !h.contains("pos") || !h.contains("frames") || !readPos(h["pos"], pos) ||
+            !readCount(h["frames"], frames))
+            return why = "\"hold\" needs \"pos\" ([x, y]) and \"frames\" (at least 1)", false;
+        s.hold(frame, pos, frames, finger);
+        return true;
+    }
+    if (e.contains("key")) {
+        if (!e["key"].is_string()) return why = "\"key\" must be a key name such as \"Space\"", false;
+        const std::string name = e["key"].get<std::string>();
+        const auto k = keyFromName(name);
+        if (!k) return why = "unknown key \"" + name + "\"", false;
+        s.key(frame, *k);
+        return true;
+    }
+    return why = "needs one of \"mouse\", \"touch\", \"tap\", \"drag\", \"hold\" or \"key\"", false;
+}
+} // namespace
+
+bool ScriptedInput::parse(const Json& doc, ScriptedInput& out, std::string& error) {
+    if (!doc.is_object() || !doc.contains("events") || !doc["events"].is_array()) {
+        error = "a script is {\"events\": [...]}";
+        return false;
+    }
+    ScriptedInput s;
+    const Json& events = doc["events"];
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        std::string why;
+        if (!parseEvent(events[i], s, why)) {
+            error = "event " + std::to_string(i) + ": " + why;
+            return false;
+        }
+    }
+    out = std::move(s);
+    return true;
+}
+
+bool ScriptedInput::loadFile(const std::string& path, ScriptedInput& out, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "input script " + path + ": file not found";
+        return false;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    Json doc;
+    try {
+        doc = Json::parse(ss.str());
+    } catch (const Json::parse_error& e) {
+        error = "input script " + path + ": malformed JSON: " + e.what();
+        return false;
+    }
+    if (!parse(doc, out, error)) {
+        error = "input script " + path + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,70 @@
+#pragma once
+// Input played from a script instead of devices: headless runs (`--input SCRIPT`) and tests.
+//
+// Script file (JSON). Frames are the engine's frame numbers, the first frame being 1; positions are
+// screen pixels, origin bottom-left. Gestures are played with the mouse (button 0, which also acts
+// as finger 0) unless they name a "finger", in which case they are touches of that finger.
+//   {"events": [
+//     {"frame": 10, "mouse": "down", "pos": [540, 300]},          // "down" | "move" | "up"; "button": 0
+//     {"frame": 12, "touch": "down", "finger": 1, "pos": [100, 80]}, // "down" | "move" | "up" | "cancel"
+//     {"frame": 20, "tap": [540, 300]},                             // down, and up the next frame
+//     {"frame": 30, "drag": {"from": [200, 500], "to": [800, 500], "frames": 30}},
+//     {"frame": 80, "hold": {"pos": [540, 960], "frames": 45}, "finger": 2},
+//     {"frame": 90, "key": "Space"}                                  // down this frame, up the next
+//   ]}
+// A drag goes down at `frame`, moves in equal steps over the next `frames` frames (reaching "to" at
+// frame + frames) and comes up at "to" one frame later, so every step is seen with the button held.
+// A hold goes down at `frame` and comes up at frame + frames without moving.
+
+#include "platform/core/Reflection.hpp"
+#include "platform/input/Key.hpp"
+#include "platform/input/RawInputEvent.hpp"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class ScriptedInput {
+public:
+    static constexpr int kMouse = -1; ///< "finger" of a gesture played with the mouse
+
+    // One gesture per line in a test. Each returns the first frame after the gesture has ended.
+    std::uint64_t tap(std::uint64_t frame, Vec2 pos, int finger = kMouse);
+    std::uint64_t drag(std::uint64_t frame, Vec2 from, Vec2 to, int frames, int finger = kMouse);
+    std::uint64_t hold(std::uint64_t frame, Vec2 pos, int frames, int finger = kMouse);
+    std::uint64_t key(std::uint64_t frame, Key k);
+
+    // Single steps.
+    void press(std::uint64_t frame, Vec2 pos, int finger = kMouse);
+    void move(std::uint64_t frame, Vec2 pos, int finger = kMouse);
+    void release(std::uint64_t frame, Vec2 pos, int finger = kMouse);
+    void cancel(std::uint64_t frame, int finger);
+    void mouseButton(std::uint64_t frame, int button, bool down, Vec2 pos);
+    void add(std::uint64_t frame, const RawInputEvent& e);
+
+    /// Reads a script document; on failure `error` names the event and what is wrong.
+    static bool parse(const Json& doc, ScriptedInput& out, std::string& error);
+    /// Reads a script file (a file system path, not an asset path).
+    static bool loadFile(const std::string& path, ScriptedInput& out, std::string& error);
+
+    /// Appends every event due by `frame` (late ones too) in script order.
+    void emit(std::uint64_t frame, std::vector<RawInputEvent>& out);
+    bool finished() const { return next_ >= events_.size(); }
+    /// The last frame with an event, 0 for an empty script.
+    std::uint64_t lastFrame() const;
+
+private:
+    struct Timed {
+        std::uint64_t frame;
+        std::uint64_t order;
+        RawInputEvent event;
+    };
+    std::vector<Timed> events_;
+    std::size_t next_ = 0;
+    std::uint64_t order_ = 0;
+    bool sorted_ = true;
+};
+
+} // namespace platform

@@ -1,0 +1,42 @@
+#include "platform/ui/UiNodeScan.hpp"
+
+#include "platform/core/GameObject.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/CanvasGroup.hpp"
+#include "platform/ui/Graphic.hpp"
+#include "platform/ui/RectTransform.hpp"
+
+namespace platform {
+
+std::uint8_t UiNodeScan::bitsOf(const Component& c) {
+    const TypeInfo* type = c.typeInfo();
+    if (type)
+        for (const auto& [t, bits] : seen_)
+            if (t == type) return bits;
+    std::uint8_t bits = 0;
+    if (dynamic_cast<const RectTransform*>(&c)) bits |= kRect;
+    if (dynamic_cast<const Graphic*>(&c)) bits |= kGraphic;
+    if (dynamic_cast<const CanvasGroup*>(&c)) bits |= kGroup;
+    if (dynamic_cast<const Button*>(&c)) bits |= kButton;
+    if (type) seen_.emplace_back(type, bits);
+    return bits;
+}
+
+UiNode UiNodeScan::scan(const GameObject& o) {
+    UiNode n;
+    for (const auto& p : o.components()) {
+        Component* c = p.get();
+        if (!c || c->isRemovalPending()) continue;
+        const std::uint8_t bits = bitsOf(*c);
+        if (!bits) continue;
+        // Each type derives from Component alone, so the kind found above makes these casts exact.
+        if ((bits & kRect) && !n.rect) n.rect = static_cast<RectTransform*>(c);
+        if ((bits & kGroup) && !n.group && c->enabled()) n.group = static_cast<CanvasGroup*>(c);
+        if ((bits & kButton) && !n.button) n.button = static_cast<Button*>(c);
+        if ((bits & kGraphic) && c->enabled() && n.graphicCount < UiNode::kMaxGraphics)
+            n.graphics[n.graphicCount++] = static_cast<Graphic*>(c);
+    }
+    return n;
+}
+
+} // namespace platform
