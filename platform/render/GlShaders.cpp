@@ -189,4 +189,44 @@ void main() {
 }
 )";
 
+// The glow pass: emission only, every other surface black so that it still hides what is behind.
+const char* const kGlowFragment = R"(#version 330 core
+in vec3 vEmission;
+out vec4 fragColor;
+void main() { fragColor = vec4(vEmission, 1.0); }
+)";
+
+const char* const kFullscreenVertex = R"(#version 330 core
+out vec2 vUv;
+void main() {
+    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kBlurFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uSource;
+uniform vec2 uStep;
+out vec4 fragColor;
+void main() {
+    const float w[5] = float[](0.227027, 0.1945946, 0.1216216, 0.054054, 0.016216);
+    vec3 sum = texture(uSource, vUv).rgb * w[0];
+    for (int i = 1; i < 5; ++i) {
+        sum += texture(uSource, vUv + uStep * float(i)).rgb * w[i];
+        sum += texture(uSource, vUv - uStep * float(i)).rgb * w[i];
+    }
+    fragColor = vec4(sum, 1.0);
+}
+)";
+
+const char* const kCompositeFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uGlow;
+uniform float uStrength;
+out vec4 fragColor;
+void main() { fragColor = vec4(texture(uGlow, vUv).rgb * uStrength, 0.0); }
+)";
+
 } // namespace platform::glsl
