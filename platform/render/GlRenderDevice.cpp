@@ -287,7 +287,8 @@ void GlRenderDevice::useMeshProgram(int program, const RenderFrame& f) {
     glUniform3fv(s.lightDirection, 1, glm::value_ptr(f.lightDirection));
     glUniform3fv(s.lightColor, 1, glm::value_ptr(f.lightColor));
     glUniform3fv(s.ambient, 1, glm::value_ptr(f.ambient));
-    glUniform1i(s.shadows, f.shadows ? 1 : 0);
+    // Without casters this frame the map still holds an older frame's shadows.
+    glUniform1i(s.shadows, f.shadows && !shadowBatches_.empty() ? 1 : 0);
     glUniform1f(s.shadowStrength, f.shadowStrength);
     glUniform1i(s.shadowMap, 1);
     glUniform2f(s.shadowTexel, 1.0f / RenderFrame::kShadowMapSize, 1.0f / RenderFrame::kShadowMapSize);
