@@ -379,11 +379,10 @@ void Scene::readdBody(BodyRecord& b) {
 void Scene::readdEverything() {
     for (auto& b : bodies_)
         readdBody(*b);
-    for (auto& c : colliders_)
-        if (c->object) {
-            world_->removeCollisionObject(c->object.get());
-            addToWorld(*c);
-        }
+    for (ColliderRecord* c : ownObjects_) {
+        world_->removeCollisionObject(c->object.get());
+        addToWorld(*c);
+    }
 }
 
 // ---- Rigid body properties -------------------------------------------------------------------------
@@ -467,13 +466,6 @@ void Scene::detectChanges() {
             addToWorld(r);
         }
     }
-    for (auto& bp : bodies_) {
-        BodyRecord& b = *bp;
-        if (b.inWorld && b.rb->gameObject().layer() != b.tag.layer) {
-            b.tag.layer = b.rb->gameObject().layer();
-            readdBody(b);
-        }
-    }
 }
 
 void Scene::sync() {
@@ -481,14 +473,19 @@ void Scene::sync() {
     flush();
     for (auto& b : bodies_)
         syncBody(*b);
-    for (auto& c : colliders_)
-        if (c->object) syncOwnObject(*c);
+    for (ColliderRecord* c : ownObjects_)
+        syncOwnObject(*c);
 }
 
 void Scene::syncBody(BodyRecord& b) {
     applyProps(b, false);
     if (!b.inWorld) return;
-    Transform& t = b.rb->transform();
+    GameObject& o = b.rb->gameObject();
+    if (o.layer() != b.tag.layer) {
+        b.tag.layer = o.layer();
+        readdBody(b);
+    }
+    Transform& t = o.transform();
     const std::uint64_t v = t.version();
     const bool written = v != b.versionSeen;
     if (written && t.lossyScale() != b.scaleSeen) {
@@ -598,6 +595,7 @@ void Scene::createOwnObject(ColliderRecord& r) {
     r.object->setWorldTransform(ownObjectPose(r).toBt());
     r.versionSeen = t.version();
     addToWorld(r);
+    ownObjects_.push_back(&r);
 }
 
 void Scene::addToWorld(ColliderRecord& r) {
@@ -611,6 +609,7 @@ void Scene::addToWorld(ColliderRecord& r) {
 
 void Scene::destroyOwnObject(ColliderRecord& r) {
     if (!r.object) return;
+    eraseValue(ownObjects_, &r);
     world_->removeCollisionObject(r.object.get());
     r.object.reset();
     r.shape.reset();
