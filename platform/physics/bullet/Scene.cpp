@@ -406,12 +406,17 @@ void Scene::applyProps(BodyRecord& b, bool initial) {
         }
         body.updateInertiaTensor();
         if (switching) {
-            // The pose stays where it is; whatever speed the old mode had does not carry over.
-            body.setLinearVelocity(btVector3(0, 0, 0));
-            body.setAngularVelocity(btVector3(0, 0, 0));
+            // The pose stays where it is. A body that was carried kinematically through a step
+            // starts dynamic at rest; one switched there and back before any step keeps its speed.
             body.setInterpolationWorldTransform(body.getWorldTransform());
-            body.setInterpolationLinearVelocity(btVector3(0, 0, 0));
-            body.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+            if (kinematic) {
+                b.steppedKinematic = false;
+            } else if (b.steppedKinematic) {
+                body.setLinearVelocity(btVector3(0, 0, 0));
+                body.setAngularVelocity(btVector3(0, 0, 0));
+                body.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+                body.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+            }
         }
         body.activate(true);
         b.kinematic = kinematic;
@@ -536,6 +541,7 @@ void Scene::writeBack() {
         if (!b.inWorld) continue;
         Transform& t = b.rb->transform();
         if (b.kinematic) {
+            b.steppedKinematic = true;
             if (b.hasMovePosition || b.hasMoveRotation) {
                 const Pose p = b.objectPose();
                 t.setPositionAndRotation(p.position, p.rotation);
