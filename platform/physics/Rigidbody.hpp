@@ -21,6 +21,7 @@ class Scene;
 
 class Rigidbody : public Component {
 public:
+    /// Kilograms; values below 1e-6 (zero, negative) are taken as 1e-6.
     float mass = 1;
     bool isKinematic = false;
     bool useGravity = true;
