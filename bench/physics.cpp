@@ -4,7 +4,8 @@
 // of 0.02 s (5 s, by which time most have come to rest). The engine runs it through whole frames
 // of 0.02 s, one physics step each (sync of transforms and fields, Bullet's step, write-back of
 // poses, pair tracking); the bare world is Bullet alone with the same shapes, masses, damping,
-// sleeping thresholds and settings. Both are built afresh for every iteration and timed in the same
+// sleeping thresholds and settings (gyroscopic term off, as the engine has it), so both simulate the
+// same pile step for step. Both are built afresh for every iteration and timed in the same
 // run, alternating which goes first; the figure to read is the ratio engine / bare.
 // Asleep500 is the same comparison for 500 boxes standing asleep on the ground: Bullet has little
 // to do there, so it shows the engine's fixed cost per body and step.
@@ -147,6 +148,12 @@ struct EngineSettle {
             if (auto* rb = o->getComponent<Rigidbody>(); rb && rb->isSleeping()) ++n;
         return n;
     }
+    double meanHeight() const {
+        double sum = 0;
+        for (GameObject* o : engine->roots(Region::Scene))
+            if (o->getComponent<Rigidbody>()) sum += o->transform().position().y;
+        return sum / kBoxes;
+    }
 };
 
 struct BareSettle {
@@ -172,14 +179,18 @@ struct BareSettle {
             Quat q;
             boxStart(layout, i, p, q);
             btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &boxShape, inertia);
+            const Quat n = glm::normalize(q);
             info.m_startWorldTransform =
-                btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z));
+                btTransform(btQuaternion(n.x, n.y, n.z, n.w), btVector3(p.x, p.y, p.z));
             info.m_angularDamping = angularDamping();
             info.m_linearSleepingThreshold = bullet::Scene::kLinearSleepSpeed;
             info.m_angularSleepingThreshold = bullet::Scene::kAngularSleepSpeed;
             bodies.push_back(std::make_unique<btRigidBody>(info));
+            // The engine leaves Bullet's gyroscopic term off (it would not respect frozen axes).
+            bodies.back()->setFlags(0);
             world.addRigidBody(bodies.back().get());
         }
+        step(); // as the engine's first, untimed step
     }
     ~BareSettle() {
         for (auto& b : bodies)
@@ -191,6 +202,12 @@ struct BareSettle {
         for (const auto& b : bodies)
             if (b->getInvMass() > 0 && !b->isActive()) ++n;
         return n;
+    }
+    double meanHeight() const {
+        double sum = 0;
+        for (const auto& b : bodies)
+            if (b->getInvMass() > 0) sum += b->getWorldTransform().getOrigin().y();
+        return sum / kBoxes;
     }
 };
 
@@ -207,6 +224,7 @@ double timeSteps(World& w, int steps) {
 void engineVsBare(benchmark::State& state, Layout layout, int warmup, int steps) {
     double engineSeconds = 0, bareSeconds = 0;
     int engineSleeping = 0, bareSleeping = 0;
+    double engineHeight = 0, bareHeight = 0;
     long long iteration = 0;
     for (auto _ : state) {
         auto engine = std::make_unique<EngineSettle>(layout);
@@ -227,6 +245,8 @@ void engineVsBare(benchmark::State& state, Layout layout, int warmup, int steps)
         bareSeconds += b;
         engineSleeping = engine->sleeping();
         bareSleeping = bare->sleeping();
+        engineHeight = engine->meanHeight();
+        bareHeight = bare->meanHeight();
         state.SetIterationTime(e + b);
     }
     const double total = double(iteration) * steps;
@@ -235,6 +255,9 @@ void engineVsBare(benchmark::State& state, Layout layout, int warmup, int steps)
     state.counters["ratio"] = engineSeconds / bareSeconds;
     state.counters["engine_sleeping_at_end"] = engineSleeping;
     state.counters["bare_sleeping_at_end"] = bareSleeping;
+    // The two simulate the same boxes the same way; their piles end up alike.
+    state.counters["engine_mean_height"] = engineHeight;
+    state.counters["bare_mean_height"] = bareHeight;
 }
 
 void Settle500_EngineVsBare(benchmark::State& state) {

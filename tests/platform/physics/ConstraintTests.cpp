@@ -75,3 +75,19 @@ INSTANTIATE_TEST_SUITE_P(Sets, ConstraintSets, ::testing::ValuesIn(kSets),
                          [](const ::testing::TestParamInfo<ConstraintCase>& i) {
                              return std::string(i.param.name);
                          });
+
+TEST(ConstraintSets, FrozenAxisStaysFrozenForABodyTumblingAboutTheOthers) {
+    // A long box spinning about a slanted axis would, left to Bullet's gyroscopic term, start
+    // turning about the frozen axis too.
+    PhysicsTestScene s;
+    GameObject& o = s.box("Tumbler", Vec3(0), Vec3(1, 2, 3));
+    o.transform().setRotation(math::angleAxis(30, glm::normalize(Vec3(1, 0, 1))));
+    Rigidbody& rb = s.body(o, false, false);
+    rb.angularDrag = 0;
+    rb.setConstraints(FreezeRotationY);
+    s.steps(1);
+    rb.setAngularVelocity(Vec3(10, 0, 7));
+    s.steps(50);
+    EXPECT_EQ(rb.angularVelocity().y, 0.0f);
+    EXPECT_NEAR(glm::distance(rb.angularVelocity(), Vec3(10, 0, 7)), 0.0f, 1e-3f);
+}
