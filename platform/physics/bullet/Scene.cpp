@@ -133,6 +133,7 @@ void Scene::addBody(Rigidbody& rb) {
     btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &emptyShape_, btVector3(1, 1, 1));
     b.body = std::make_unique<btRigidBody>(info);
     b.body->setUserPointer(&b.tag);
+    // Gravity is the body's own; Bullet's gyroscopic term stays off, as it turns bodies about frozen axes.
     b.body->setFlags(BT_DISABLE_WORLD_GRAVITY);
     b.body->setSleepingThresholds(kLinearSleepSpeed, kAngularSleepSpeed);
     const Pose pose = worldPose(rb.transform());
