@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace platform {
@@ -18,13 +19,13 @@ public:
 
     /// Subscribes a member function; the pair (object, function) is what unsubscribe matches.
     template <class C, class M>
+    requires std::is_member_function_pointer_v<M>
     void subscribe(C* obj, M method) {
         add(obj, keyOf(method), [obj, method](Args... a) { (obj->*method)(a...); });
     }
     template <class C, class M>
-    void unsubscribe(C* obj, M method) {
-        removeLast(obj, keyOf(method));
-    }
+    requires std::is_member_function_pointer_v<M>
+    void unsubscribe(C* obj, M method) { removeLast(obj, keyOf(method)); }
     /// Subscribes a callable under a token (any address the caller owns).
     void subscribe(const void* token, Handler fn) { add(token, Key{}, std::move(fn)); }
     void unsubscribe(const void* token) { removeLast(token, Key{}); }
@@ -32,7 +33,8 @@ public:
     void raise(Args... args) const {
         const auto snapshot = list_; // a reference count, not a copy of the list
         if (!snapshot) return;
-        for (const Entry& e : *snapshot) e.fn(args...);
+        for (const Entry& e : *snapshot)
+            e.fn(args...);
     }
     /// Removes every handler whose owner is `token` (used when an owner goes away).
     void unsubscribeAll(const void* token) {
@@ -60,7 +62,8 @@ private:
         return k;
     }
     void add(const void* owner, Key key, Handler fn) {
-        auto next = list_ ? std::make_shared<std::vector<Entry>>(*list_) : std::make_shared<std::vector<Entry>>();
+        auto next =
+            list_ ? std::make_shared<std::vector<Entry>>(*list_) : std::make_shared<std::vector<Entry>>();
         next->push_back({owner, key, std::move(fn)});
         list_ = std::move(next);
     }

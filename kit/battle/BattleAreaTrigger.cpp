@@ -1,0 +1,77 @@
+#include "kit/battle/BattleAreaTrigger.hpp"
+
+#include "kit/battle/BattleArea.hpp"
+#include "kit/battle/IInteractor.hpp"
+#include "kit/population/CrowdManager.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/physics/Collider.hpp"
+
+namespace Vantor {
+
+using PopulationManagers::CrowdManager;
+
+void BattleAreaTrigger::reflect(platform::TypeBuilder<BattleAreaTrigger>& t) {
+    t.field("_battleAreaPrefab", &BattleAreaTrigger::_battleAreaPrefab)
+        .field("_crowdManager", &BattleAreaTrigger::_crowdManager)
+        .field("_populationCountToAdd", &BattleAreaTrigger::_populationCountToAdd)
+        .field("_battleArea", &BattleAreaTrigger::_battleArea);
+}
+
+void BattleAreaTrigger::start() {
+    CrowdManager* enemy = _crowdManager.get();
+    if (!enemy) return;
+    enemy->Initialize();
+    enemy->AddPopulation(_populationCountToAdd);
+}
+
+void BattleAreaTrigger::onTriggerEnter(platform::Collider& other) {
+    platform::GameObject& runner = other.gameObject();
+    CrowdManager* ally = runner.getComponent<CrowdManager>();
+    if (!ally) return;
+    CrowdManager* enemy = _crowdManager.get();
+    const platform::Template* prefab = _battleAreaPrefab.get();
+    if (!enemy || !prefab) {
+        platform::log::error("BattleAreaTrigger " + gameObject().path() +
+                             " needs _crowdManager and _battleAreaPrefab");
+        return;
+    }
+
+    std::vector<platform::Ref<Interfaces::IInteractor>> interactors;
+    for (Interfaces::IInteractor* i : runner.getComponents<Interfaces::IInteractor>())
+        interactors.emplace_back(i);
+    for (const auto& i : interactors)
+        i->OnInteractionBegin();
+
+    const platform::GameObject* point = ally->CrowdOrganizingPoint.get();
+    const platform::Vec3 allyPoint = point ? point->transform().position() : ally->transform().position();
+    const platform::Vec3 midpoint = (transform().position() + allyPoint) * 0.5f;
+    platform::GameObject& spawned = engine().instantiate(*prefab, midpoint, platform::Quat{1, 0, 0, 0});
+    BattleArea* area = spawned.getComponent<BattleArea>();
+    _battleArea = area;
+    if (!area) {
+        // Without an arena nothing would ever release the runner.
+        platform::log::error("BattleAreaTrigger " + gameObject().path() +
+                             ": _battleAreaPrefab has no BattleArea");
+        for (const auto& i : interactors)
+            if (i) i->OnInteractionEnded();
+        engine().destroy(spawned);
+        return;
+    }
+    area->BattleFinished.subscribe(this, &BattleAreaTrigger::OnBattleFinished);
+    area->StartBattle(*ally, *enemy, std::move(interactors));
+}
+
+void BattleAreaTrigger::OnBattleFinished(BattleResult battleResult) {
+    if (battleResult != BattleResult::Won) return;
+    if (BattleArea* area = _battleArea.get())
+        area->BattleFinished.unsubscribe(this, &BattleAreaTrigger::OnBattleFinished);
+    engine().destroy(gameObject());
+}
+
+void BattleAreaTrigger::onDestroy() {
+    if (BattleArea* area = _battleArea.get())
+        area->BattleFinished.unsubscribe(this, &BattleAreaTrigger::OnBattleFinished);
+}
+
+} // namespace Vantor

@@ -1,0 +1,57 @@
+#include "kit/collectables/PopulatedEntityObstacle.hpp"
+
+#include "kit/collectables/ShownMember.hpp"
+#include "kit/population/PopulatedEntity.hpp"
+#include "kit/population/PopulationManagerBase.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/physics/Collider.hpp"
+#include "platform/physics/Rigidbody.hpp"
+#include "platform/tween/Tweens.hpp"
+
+namespace Vantor::PopulatedEntity {
+
+void PopulatedEntityObstacle::reflect(platform::TypeBuilder<PopulatedEntityObstacle>& t) {
+    t.field("_obstacleType", &PopulatedEntityObstacle::_obstacleType)
+        .field("_hasLimitedLife", &PopulatedEntityObstacle::_hasLimitedLife)
+        .field("_hitCountBeforeDestroyed", &PopulatedEntityObstacle::_hitCountBeforeDestroyed);
+}
+
+void PopulatedEntityObstacle::onTriggerEnter(platform::Collider& other) {
+    // A used-up obstacle stays in the world until the frame ends; it takes nobody meanwhile.
+    if (gameObject().isRemovalPending()) return;
+    PopulatedEntity* entity = other.gameObject().getComponent<PopulatedEntity>();
+    // A member hidden earlier in this step is gone already and costs the obstacle no life.
+    if (!entity || !isShownMember(*entity)) return;
+    switch (_obstacleType) {
+    case ObstacleType::Abyss:
+        FeedAbyss(*entity);
+        break;
+    case ObstacleType::Kill:
+        FeedKill(*entity);
+        break;
+    }
+}
+
+void PopulatedEntityObstacle::FeedKill(PopulatedEntity& entity) {
+    if (PopulationManagers::PopulationManagerBase* owner = entity.PopulationManagerBase())
+        owner->Depopulate(entity);
+    if (!_hasLimitedLife) return;
+    _hitCountBeforeDestroyed -= 1;
+    if (_hitCountBeforeDestroyed <= 0) engine().destroy(gameObject());
+}
+
+void PopulatedEntityObstacle::FeedAbyss(PopulatedEntity& entity) {
+    if (const platform::GameObject* visuals = entity.Visuals()) {
+        platform::GameObject& copy = engine().instantiate(*visuals);
+        copy.transform().setPositionAndRotation(entity.transform().position(), entity.transform().rotation());
+        copy.addComponent<platform::Rigidbody>();
+        platform::Ref<platform::GameObject> falling = &copy;
+        platform::tw::delayedCall(kFallingCopyLifetime, [falling] {
+            if (platform::GameObject* o = falling.get()) o->engine().destroy(*o);
+        }).setLink(copy);
+    }
+    if (PopulationManagers::PopulationManagerBase* owner = entity.PopulationManagerBase())
+        owner->Depopulate(entity);
+}
+
+} // namespace Vantor::PopulatedEntity

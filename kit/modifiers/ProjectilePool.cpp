@@ -1,0 +1,56 @@
+#include "kit/modifiers/ProjectilePool.hpp"
+
+#include "kit/modifiers/Projectile.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/Template.hpp"
+
+namespace Vantor::DataAssets {
+
+void ProjectilePool::reflect(platform::TypeBuilder<ProjectilePool>& t) {
+    t.field("_projectilePrefab", &ProjectilePool::_projectilePrefab)
+        .field("_collectionCheck", &ProjectilePool::_collectionCheck)
+        .field("_defaultCapacity", &ProjectilePool::_defaultCapacity)
+        .field("_maxSize", &ProjectilePool::_maxSize);
+}
+
+void ProjectilePool::onEnable() {
+    using Entry = platform::Ref<Projectile>;
+    _projectilePool = std::make_unique<platform::ObjectPool<Entry>>(
+        [this]() -> Entry {
+            if (!_projectilePrefab) return nullptr;
+            platform::GameObject& copy = platform::Engine::current().instantiate(*_projectilePrefab);
+            Projectile* projectile = copy.getComponentInChildren<Projectile>(true);
+            if (projectile) projectile->Pool(this);
+            return projectile;
+        },
+        [](Entry& p) {
+            if (Projectile* projectile = p.get()) projectile->gameObject().setActive(true);
+        },
+        [](Entry& p) {
+            if (Projectile* projectile = p.get()) projectile->gameObject().setActive(false);
+        },
+        [](Entry& p) {
+            if (Projectile* projectile = p.get())
+                platform::Engine::current().destroy(projectile->gameObject());
+        },
+        _collectionCheck, _defaultCapacity, _maxSize);
+}
+
+Projectile* ProjectilePool::Get() {
+    if (!_projectilePool) onEnable();
+    // Projectiles kept across a scene load went with their scene; they are dropped here and the pool
+    // makes new ones, so a shot never comes back empty while the template is good.
+    for (;;) {
+        const bool hadFree = _projectilePool->countInactive() > 0;
+        platform::Ref<Projectile> projectile = _projectilePool->get();
+        if (Projectile* p = projectile.get()) return p;
+        if (!hadFree) return nullptr;
+    }
+}
+
+void ProjectilePool::Release(Projectile& projectile) {
+    if (!_projectilePool) onEnable();
+    _projectilePool->release(&projectile);
+}
+
+} // namespace Vantor::DataAssets

@@ -1,0 +1,93 @@
+#include "kit/CrowdScene.hpp"
+
+#include "kit/screens/PopulationCountMonitor.hpp"
+#include "platform/ui/Text.hpp"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace kit_test;
+using Vantor::Monitors::PopulationCountMonitor;
+
+/// A crowd and a population monitor writing to a UI label.
+struct CountScene {
+    CountScene() {
+        crowd = &s.crowd(s.object("Runner", {0, 1, 0}, kRunnerLayer), kAllyMember, 20, 0);
+        platform::GameObject& o = s.object("Counter", {0, 0, 0});
+        o.setActive(false);
+        label = &o.addComponent<platform::Text>();
+        label->text = "scene text";
+        monitor = &o.addComponent<PopulationCountMonitor>();
+        monitor->_populationManagerBase = crowd;
+        monitor->_monitorText = label;
+        o.setActive(true);
+    }
+    /// Runs `seconds` and returns the label's values, each one once, in the order they appeared.
+    std::vector<std::string> watch(float seconds) {
+        std::vector<std::string> seen;
+        const int frames = static_cast<int>(seconds / s->time().fixedDeltaTime + 0.5f);
+        for (int i = 0; i < frames; ++i) {
+            s.frames(1);
+            if (seen.empty() || seen.back() != label->text) seen.push_back(label->text);
+        }
+        return seen;
+    }
+
+    CrowdScene s;
+    CrowdManager* crowd = nullptr;
+    platform::Text* label = nullptr;
+    PopulationCountMonitor* monitor = nullptr;
+};
+
+using Labels = std::vector<std::string>;
+
+TEST(PopulationCountMonitor, CountsToEachChangeAndRestartsFromTheNumberShown) {
+    CountScene c;
+    EXPECT_EQ(c.watch(0.2f), Labels{"scene text"}) << "nothing is written before the first change";
+    c.crowd->AddPopulation(10);
+    EXPECT_EQ(c.watch(1).back(), "10");
+
+    c.crowd->AddPopulation(-6);
+    EXPECT_EQ(c.watch(0.52f), (Labels{"10", "9", "8", "7", "6", "5", "4"}));
+
+    c.crowd->AddPopulation(6);
+    const Labels rising = c.watch(0.1f);
+    ASSERT_FALSE(rising.empty());
+    const std::string interrupted = rising.back();
+    ASSERT_NE(interrupted, "10") << "still counting";
+    c.crowd->AddPopulation(-8);
+    const Labels falling = c.watch(0.52f);
+    EXPECT_EQ(falling.front(), interrupted) << "the new count starts from the last number shown";
+    EXPECT_EQ(falling.back(), "2");
+    for (std::size_t i = 1; i < falling.size(); ++i)
+        EXPECT_EQ(std::stoi(falling[i]), std::stoi(falling[i - 1]) - 1) << "one integer at a time";
+}
+
+TEST(PopulationCountMonitor, NeverCallsIntoARemovedManagerOrLabel) {
+    CountScene c;
+    c.crowd->AddPopulation(5);
+    c.s.frames(3);
+    c.s->destroy(static_cast<platform::Component&>(*c.label));
+    c.s.frames(30); // the running count outlives its label
+    c.s->destroy(c.crowd->gameObject());
+    c.s.frames(1);
+    c.monitor->setEnabled(false); // unsubscribing from a manager that is gone
+    c.monitor->setEnabled(true);
+    c.s->destroy(c.monitor->gameObject());
+    c.s.frames(2);
+    SUCCEED();
+}
+
+TEST(PopulationCountMonitor, StopsListeningWhileDisabled) {
+    CountScene c;
+    c.monitor->setEnabled(false);
+    c.crowd->AddPopulation(3);
+    EXPECT_EQ(c.watch(1).back(), "scene text");
+    c.monitor->setEnabled(true);
+    c.crowd->AddPopulation(1);
+    EXPECT_EQ(c.watch(1).back(), "4");
+}
+
+} // namespace
