@@ -95,4 +95,11 @@ struct Bounds {
     static Bounds fromMinMax(const Vec3& mn, const Vec3& mx) { return {(mn + mx) * 0.5f, (mx - mn) * 0.5f}; }
 };
 
+/// A half line from an origin along a unit direction (camera picking, physics queries).
+struct Ray {
+    Vec3 origin{0};
+    Vec3 direction{0, 0, 1};
+    Vec3 getPoint(float distance) const { return origin + direction * distance; }
+};
+
 } // namespace platform

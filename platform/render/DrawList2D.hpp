@@ -12,8 +12,8 @@ namespace platform {
 struct DrawItem2D {
     enum class Kind { Rect, RoundedRect, Circle, Image, Text };
     Kind kind = Kind::Rect;
-    Vec2 min{0};  ///< bottom-left corner in pixels
-    Vec2 max{0};  ///< top-right corner in pixels
+    Vec2 min{0};                  ///< bottom-left corner in pixels
+    Vec2 max{0};                  ///< top-right corner in pixels
     Color color = Color::white(); ///< tint (alpha includes every opacity group above)
     float cornerRadius = 0;       ///< RoundedRect, in pixels
     std::string image;            ///< Image: PNG path under assets/
@@ -21,8 +21,8 @@ struct DrawItem2D {
     Vec2 uvMax{1, 1};
     // Text
     std::string text;
-    std::string font;             ///< font path under assets/ ("fonts/...")
-    float fontSize = 32;          ///< pixel height
+    std::string font;    ///< font path under assets/ ("fonts/...")
+    float fontSize = 32; ///< pixel height
     enum class Align { Left, Center, Right } align = Align::Center;
     enum class VAlign { Top, Middle, Bottom } valign = VAlign::Middle;
 };

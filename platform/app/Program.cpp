@@ -1,0 +1,167 @@
+#include "platform/app/Program.hpp"
+
+#include "platform/app/GameWindow.hpp"
+#include "platform/app/Platform.hpp"
+#include "platform/app/ProgramOptions.hpp"
+#include "platform/app/Screenshot.hpp"
+#include "platform/app/WindowedRunner.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/HeadlessRunner.hpp"
+#include "platform/core/SceneDump.hpp"
+#include "platform/core/SceneLoader.hpp"
+
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+namespace platform {
+
+namespace {
+
+constexpr float kSimulatedStep = 1.0f / 60.0f;
+
+void makeParentFolder(const std::string& file) {
+    std::error_code ec;
+    const std::filesystem::path parent = std::filesystem::path(file).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+}
+
+void printErrors(const std::string& program, const std::vector<LoadError>& errors) {
+    for (const LoadError& e : errors)
+        std::cerr << program << ": " << e.text() << "\n";
+}
+
+int runCheck(Engine& engine, const ProgramSpec& spec, const ProgramOptions& o) {
+    const std::vector<LoadError> errors = o.scene.empty()
+                                              ? SceneLoader::checkBuildList(engine, spec.buildList)
+                                              : SceneLoader::checkScene(engine, o.scene);
+    printErrors(spec.name, errors);
+    const std::string what = o.scene.empty() ? "build list " + spec.buildList : "scene " + o.scene;
+    if (!errors.empty()) {
+        std::cerr << spec.name << ": " << errors.size() << " error" << (errors.size() == 1 ? "" : "s")
+                  << " in the " << what << "\n";
+        return 1;
+    }
+    std::cout << spec.name << ": the " << what << " has no errors\n";
+    return 0;
+}
+
+// Reads the build list (and checks a --scene file is there) before any window opens, so that a
+// program with nothing to play says so instead of showing a blank window.
+bool findScenes(Engine& engine, const ProgramSpec& spec, const ProgramOptions& o) {
+    SceneManager& scenes = engine.scenes();
+    const std::string listFile = engine.assets().resolve(spec.buildList);
+    const bool listExists = !listFile.empty() && std::filesystem::is_regular_file(listFile);
+    if (!o.scene.empty()) {
+        // Scenes may still load others by build index.
+        if (listExists) scenes.loadBuildList(spec.buildList);
+        const std::string file = engine.assets().resolve(o.scene);
+        if (file.empty() || !std::filesystem::is_regular_file(file)) {
+            std::cerr << spec.name << ": nothing to play: the scene " << o.scene << " does not exist under "
+                      << engine.assets().root() << "\n";
+            return false;
+        }
+        return true;
+    }
+    if (!listExists) {
+        std::cerr << spec.name << ": nothing to play: the build list " << spec.buildList
+                  << " does not exist under " << engine.assets().root() << "\n";
+        return false;
+    }
+    if (!scenes.loadBuildList(spec.buildList) || scenes.sceneCount() == 0) {
+        std::cerr << spec.name << ": nothing to play: the build list " << spec.buildList
+                  << " lists no scenes (or cannot be read)\n";
+        return false;
+    }
+    return true;
+}
+
+bool loadFirstScene(Engine& engine, const ProgramSpec& spec, const ProgramOptions& o) {
+    SceneManager& scenes = engine.scenes();
+    const bool ok = o.scene.empty() ? scenes.loadNow(0) : scenes.loadPathNow(o.scene);
+    if (!ok) {
+        printErrors(spec.name, scenes.lastErrors());
+        std::cerr << spec.name << ": the scene " << (o.scene.empty() ? scenes.buildList().front() : o.scene)
+                  << " cannot be played\n";
+    }
+    return ok;
+}
+
+} // namespace
+
+int runProgram(int argc, char** argv, const ProgramSpec& spec) {
+    const ParsedOptions parsed = parseProgramOptions(argc, argv);
+    if (!parsed.ok()) {
+        std::cerr << spec.name << ": " << parsed.error << "\n";
+        return 2;
+    }
+    const ProgramOptions& o = parsed.options;
+    if (o.help) {
+        std::cout << programHelp(spec.name);
+        return 0;
+    }
+    const bool headless = o.headless || o.check;
+
+    // The window outlives the engine: the renderer frees its GL objects while the context is alive.
+    GameWindow window;
+    EngineConfig config;
+    config.assetsDir = spec.assetsDir;
+    auto engine = std::make_unique<Engine>(config);
+    if (!o.check && !findScenes(*engine, spec, o)) return 2;
+    if (!headless) {
+        std::string error;
+        if (!window.open(spec.name, spec.windowWidth, spec.windowHeight, error)) {
+            std::cerr << spec.name << ": " << error << "\n";
+            return 2;
+        }
+        window.describe(engine->screen());
+    }
+
+    PlatformOptions platformOptions;
+    platformOptions.headless = headless;
+    platformOptions.input.scriptPath = o.inputScript;
+    platformOptions.services.appName = spec.name;
+    platformOptions.services.dataDir = o.dataDir;
+    installPlatform(*engine, platformOptions);
+    if (spec.registerTypes) spec.registerTypes(*engine);
+
+    if (o.check) return runCheck(*engine, spec, o);
+    if (!loadFirstScene(*engine, spec, o)) return 2;
+
+    int status = 0;
+    auto afterFrame = [&](std::uint64_t frame) {
+        for (const FrameFile& d : o.dumps) {
+            if (d.frame != frame) continue;
+            makeParentFolder(d.file);
+            if (!writeSceneDump(*engine, d.file)) {
+                std::cerr << spec.name << ": could not write the dump " << d.file << "\n";
+                status = 1;
+            }
+        }
+        for (const FrameFile& s : o.screenshots)
+            if (s.frame == frame) {
+                std::string error;
+                if (!saveScreenshot(s.file, engine->screen().width, engine->screen().height, error)) {
+                    std::cerr << spec.name << ": could not write the screenshot " << s.file << " (" << error
+                              << ")\n";
+                    status = 1;
+                }
+            }
+    };
+
+    if (headless) {
+        HeadlessRunner runner(*engine, kSimulatedStep);
+        for (std::uint64_t frame = 1;
+             !engine->quitRequested() && (o.frames < 0 || frame <= std::uint64_t(o.frames)); ++frame) {
+            runner.step(1);
+            afterFrame(frame);
+        }
+    } else {
+        WindowedRunner runner(*engine, window);
+        runner.run(o.frames, o.frames > 0 ? kSimulatedStep : 0.0f, afterFrame);
+    }
+    engine.reset();
+    return status;
+}
+
+} // namespace platform

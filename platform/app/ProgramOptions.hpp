@@ -1,0 +1,38 @@
+#pragma once
+// The developer options both programs take. Frames are counted from 1: "--dump-at 3=f.json" writes
+// the dump once the third frame is over.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct FrameFile {
+    std::uint64_t frame = 0;
+    std::string file;
+};
+
+struct ProgramOptions {
+    bool headless = false;
+    int frames = -1;         ///< -1: until the window closes or the game quits
+    std::string scene;       ///< a scene file under assets/ instead of the build list
+    std::string dataDir;     ///< private data folder
+    std::string inputScript; ///< scripted input instead of devices
+    std::vector<FrameFile> dumps;
+    std::vector<FrameFile> screenshots;
+    bool check = false;
+    bool help = false;
+};
+
+struct ParsedOptions {
+    ProgramOptions options;
+    std::string error; ///< empty when the command line is sound
+    bool ok() const { return error.empty(); }
+};
+
+/// Reads argv[1..]; options take their value as the next word or after '=' ("--frames=5").
+ParsedOptions parseProgramOptions(int argc, const char* const* argv);
+std::string programHelp(const std::string& programName);
+
+} // namespace platform

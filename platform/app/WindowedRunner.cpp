@@ -1,0 +1,61 @@
+#include "platform/app/WindowedRunner.hpp"
+
+#include "platform/app/GameWindow.hpp"
+#include "platform/app/SdlEventListener.hpp"
+#include "platform/core/Engine.hpp"
+
+#include <SDL.h>
+
+#include <vector>
+
+namespace platform {
+
+void WindowedRunner::run(int frames, float fixedStep, const std::function<void(std::uint64_t)>& afterFrame) {
+    std::vector<SdlEventListener*> listeners;
+    for (const auto& s : engine_.subsystems())
+        if (auto* l = dynamic_cast<SdlEventListener*>(s.get())) listeners.push_back(l);
+
+    const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+    std::uint64_t last = SDL_GetPerformanceCounter();
+    std::uint64_t frame = 0;
+    window_.describe(engine_.screen());
+    while (!closed_ && !engine_.quitRequested() &&
+           (frames < 0 || frame < static_cast<std::uint64_t>(frames))) {
+        const std::uint64_t frameStart = SDL_GetPerformanceCounter();
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_QUIT ||
+                (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) ||
+                (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE))
+                closed_ = true;
+            if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                                              e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED))
+                window_.describe(engine_.screen());
+            for (SdlEventListener* l : listeners)
+                l->onSdlEvent(e);
+        }
+        if (closed_) break;
+
+        const std::uint64_t now = SDL_GetPerformanceCounter();
+        const float real = fixedStep > 0 ? fixedStep : static_cast<float>((now - last) / ticksPerSecond);
+        last = now;
+        engine_.runFrame(real);
+        ++frame;
+        if (afterFrame) afterFrame(frame);
+        window_.swap();
+
+        // Vsync already holds the loop to the display; a lower target (or no vsync) waits here.
+        const int target = engine_.time().targetFrameRate;
+        if (fixedStep <= 0 && target > 0) {
+            const double budget = 1.0 / target;
+            for (;;) {
+                const double spent = (SDL_GetPerformanceCounter() - frameStart) / ticksPerSecond;
+                if (spent >= budget) break;
+                const double left = budget - spent;
+                if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000.0));
+            }
+        }
+    }
+}
+
+} // namespace platform

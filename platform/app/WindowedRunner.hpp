@@ -1,0 +1,31 @@
+#pragma once
+// The frame loop of a window: hands every SDL event to the subsystems that listen for them, keeps
+// the engine's screen in step with the window, runs a frame, lets the caller look at it before it
+// is shown (screenshots, dumps), shows it, and holds the loop to the target frame rate. Closing the
+// window or pressing Escape ends the loop.
+
+#include <cstdint>
+#include <functional>
+
+namespace platform {
+
+class Engine;
+class GameWindow;
+
+class WindowedRunner {
+public:
+    WindowedRunner(Engine& engine, GameWindow& window) : engine_(engine), window_(window) {}
+
+    /// Runs until the window closes, the game quits, or `frames` frames have run (-1: no limit).
+    /// With `fixedStep` > 0 each frame advances the clocks by that much instead of the wall time.
+    /// `afterFrame(n)` is called once frame n (from 1) is drawn and before it is shown.
+    void run(int frames, float fixedStep, const std::function<void(std::uint64_t)>& afterFrame);
+    bool closedByUser() const { return closed_; }
+
+private:
+    Engine& engine_;
+    GameWindow& window_;
+    bool closed_ = false;
+};
+
+} // namespace platform

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/physics/Collider.hpp"
+
+namespace platform {
+
+class SphereCollider : public Collider {
+public:
+    float radius = 0.5f;
+
+    static void reflect(TypeBuilder<SphereCollider>& t) {
+        reflectBase(t);
+        t.field("radius", &SphereCollider::radius);
+    }
+    ColliderShape shape() const override;
+};
+
+} // namespace platform

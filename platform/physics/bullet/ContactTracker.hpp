@@ -1,0 +1,58 @@
+#pragma once
+// Finds the pairs that began touching in a step by comparing the touching pairs of this step with
+// those of the last one, and delivers trigger-entry and first-contact callbacks for them. Events are
+// collected first and delivered afterwards, through handles, so callbacks may change the world.
+
+#include "platform/core/Handle.hpp"
+#include "platform/physics/PhysicsListeners.hpp"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+class Engine;
+}
+
+namespace platform::bullet {
+
+struct ObjectTag;
+
+class ContactTracker {
+public:
+    /// Manifold points closer than this count as touching.
+    static constexpr float kTouchDistance = 0.01f;
+
+    /// Reads the manifolds of the step just simulated; queues events for pairs new since the last.
+    void collect(btDispatcher& dispatcher);
+    /// Delivers the queued events.
+    void dispatch(Engine& engine);
+    std::size_t touchingPairs() const { return before_.size(); }
+
+private:
+    struct Entry {
+        std::uint64_t key;
+        const btPersistentManifold* manifold;
+        bool operator<(const Entry& o) const { return key < o.key; }
+    };
+    struct Event {
+        bool trigger;
+        Handle colliderA, colliderB;
+        Handle bodyA, bodyB;
+        std::uint32_t firstPoint, pointCount; // normals point from B towards A
+    };
+    void queue(const Entry* begin, const Entry* end);
+    void tellTrigger(Engine& engine, Handle receiverObject, Handle other);
+    void tellContact(Engine& engine, Handle receiverObject);
+    void fillCollision(Engine& engine, Handle collider, Handle body, const Event& e, float sign);
+
+    std::vector<Entry> now_;
+    std::vector<std::uint64_t> before_;
+    std::vector<std::uint64_t> keys_;
+    std::vector<Event> events_;
+    std::vector<ContactPoint> points_;
+    Collision collision_;
+};
+
+} // namespace platform::bullet

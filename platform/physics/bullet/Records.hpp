@@ -1,0 +1,129 @@
+#pragma once
+// What the physics world keeps per rigid body and per collider. Records are created when a
+// component enters the world and dropped the moment it leaves, so a record never outlives its
+// component.
+
+#include "platform/core/Math.hpp"
+#include "platform/physics/Collider.hpp"
+#include "platform/physics/bullet/Convert.hpp"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace platform {
+class Rigidbody;
+}
+
+namespace platform::bullet {
+
+struct BodyRecord;
+struct ColliderRecord;
+
+enum class ObjectKind : std::uint8_t {
+    Body,      ///< a rigid body's compound of solid colliders
+    Static,    ///< a solid collider with no body
+    Trigger,   ///< a trigger collider, static or riding on a body
+    Character, ///< a character controller's capsule
+};
+
+/// Hung on every Bullet collision object as its user pointer.
+struct ObjectTag {
+    ObjectKind kind = ObjectKind::Static;
+    /// New for each time a thing enters the world, never reused: contact pairs are keyed by it.
+    std::uint32_t id = 0;
+    int layer = 0;
+    BodyRecord* body = nullptr;         ///< Body: the body itself; Trigger: the body it rides on
+    ColliderRecord* collider = nullptr; ///< Static, Trigger, Character: the collider
+    bool movesWithBody() const { return body != nullptr; }
+    /// Trigger-entry and first contact need such a thing on at least one side.
+    bool hasBodyOrController() const { return body != nullptr || kind == ObjectKind::Character; }
+};
+
+struct BodyRecord {
+    Rigidbody* rb = nullptr;
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    /// Every collider riding on this body (solid and trigger).
+    std::vector<ColliderRecord*> members;
+    /// Solid members, in the order of the compound's children.
+    std::vector<ColliderRecord*> solids;
+    ObjectTag tag;
+    /// The body's origin (centre of mass) in its object's frame: world units, object rotation.
+    Vec3 centerOfMass{0};
+    Vec3 unitInertia{1};
+    std::uint64_t versionSeen = 0;
+    Vec3 scaleSeen{1};
+    int depth = 0;
+    std::size_t index = 0;
+    bool inWorld = false;
+    bool shapeDirty = false;
+    bool membersOnChildren = false;
+    bool wasAwake = true;
+    bool steppedKinematic = false;
+
+    // What was last handed to Bullet, to see field writes.
+    bool kinematic = false;
+    bool gravityOn = true;
+    float mass = 1;
+    float drag = -1;
+    float angularDrag = -1;
+    float stepApplied = 0;
+    std::uint32_t constraints = 0;
+    Vec3 gravityApplied{0};
+
+    bool hasMovePosition = false;
+    bool hasMoveRotation = false;
+    Vec3 movePosition{0};
+    Quat moveRotation{1, 0, 0, 0};
+
+    Pose objectPose() const {
+        const Pose p = Pose::of(body->getWorldTransform());
+        return {p.position - p.rotation * centerOfMass, p.rotation};
+    }
+};
+
+struct ColliderRecord {
+    Collider* collider = nullptr;
+    bool isCharacter = false;
+    BodyRecord* owner = nullptr;
+    /// The nearest body above must be looked up again (new, re-parented, body came or went).
+    bool ownerDirty = true;
+    /// Own Bullet object: static and trigger colliders and character controllers.
+    std::unique_ptr<btCollisionShape> shape;
+    /// Controllers: the capsule grown by the skin width, which their sweeps use.
+    std::unique_ptr<btConvexShape> sweepShape;
+    float sweepRadius = 0;
+    float sweepSegment = 0;
+    std::unique_ptr<btCollisionObject> object;
+    ObjectTag tag;
+    /// Solid members: the shape's pose in the body's object frame. Riding triggers: the shape's
+    /// pose relative to the body's object.
+    Pose local;
+    std::uint64_t versionSeen = 0;
+    std::size_t index = 0;
+    bool onBodyObject = false;
+
+    // What the Bullet shape was built from.
+    ColliderShape shapeSeen;
+    Vec3 scaleSeen{1};
+    bool triggerSeen = false;
+    int layerSeen = 0;
+
+    bool solidMember() const { return owner && !triggerSeen && !isCharacter; }
+};
+
+/// The collider behind a contact or hit; for a compound body the child it names.
+inline Collider* colliderOf(const ObjectTag& tag, int childIndex) {
+    if (tag.kind != ObjectKind::Body) return tag.collider ? tag.collider->collider : nullptr;
+    const auto& solids = tag.body->solids;
+    if (solids.empty()) return nullptr;
+    if (solids.size() > 1 && childIndex >= 0 && static_cast<std::size_t>(childIndex) < solids.size())
+        return solids[static_cast<std::size_t>(childIndex)]->collider;
+    return solids.front()->collider;
+}
+
+} // namespace platform::bullet

@@ -1,0 +1,685 @@
+#include "platform/physics/bullet/Scene.hpp"
+
+#include "platform/core/Engine.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/physics/Rigidbody.hpp"
+#include "platform/physics/bullet/Shapes.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::bullet {
+
+namespace {
+
+constexpr int kCollisionFlagsTrigger = btCollisionObject::CF_NO_CONTACT_RESPONSE;
+
+/// Bullet damps by (1 - d)^dt each step; drag means 1 / (1 + drag * dt) per step.
+float dampingFor(float drag, float dt) {
+    if (drag <= 0 || dt <= 0) return 0;
+    return std::clamp(1.0f - std::pow(1.0f + drag * dt, -1.0f / dt), 0.0f, 1.0f);
+}
+
+bool nearlySame(const Pose& a, const Pose& b) {
+    return glm::length(a.position - b.position) < 1e-5f &&
+           std::abs(glm::dot(a.rotation, b.rotation)) > 1.0f - 1e-6f;
+}
+
+Pose worldPose(const Transform& t) {
+    return {t.position(), t.rotation()};
+}
+
+template <class T>
+void eraseValue(std::vector<T*>& v, T* x) {
+    v.erase(std::remove(v.begin(), v.end(), x), v.end());
+}
+
+} // namespace
+
+Scene::Scene(Engine& engine, PhysicsWorld& owner) : engine_(engine), owner_(owner) {
+    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    // Kinematic and static pairs are wanted (landing on a platform), so Bullet's note about them is noise.
+    dispatcher_->setDispatcherFlags(dispatcher_->getDispatcherFlags() |
+                                    btCollisionDispatcher::CD_STATIC_STATIC_REPORTED);
+    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                       config_.get());
+    world_->setGravity(btVector3(0, 0, 0)); // every body carries its own gravity
+    // Static colliders are many and rarely move; the ones that do are updated one by one.
+    world_->setForceUpdateAllAabbs(false);
+    broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(this);
+    queryObject_.setCollisionShape(&querySphere_);
+    for (auto& row : layerRows_)
+        row = kAllLayers;
+}
+
+Scene::~Scene() {
+    for (auto& c : colliders_) {
+        destroyOwnObject(*c);
+        c->collider->record_ = nullptr;
+    }
+    for (auto& b : bodies_) {
+        if (b->inWorld) world_->removeRigidBody(b->body.get());
+        b->rb->record_ = nullptr;
+    }
+    colliders_.clear();
+    bodies_.clear();
+}
+
+// ---- Filtering -------------------------------------------------------------------------------------
+
+void Scene::setLayerCollision(int a, int b, bool collide) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) {
+        log::warning("setLayerCollision: layers are 0 to 31, got " + std::to_string(a) + " and " +
+                     std::to_string(b));
+        return;
+    }
+    const std::uint32_t before = layerRows_[a];
+    if (collide) {
+        layerRows_[a] |= 1u << b;
+        layerRows_[b] |= 1u << a;
+    } else {
+        layerRows_[a] &= ~(1u << b);
+        layerRows_[b] &= ~(1u << a);
+    }
+    if (layerRows_[a] != before) refilterAll_ = true;
+}
+
+bool Scene::layersCollide(int a, int b) const {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+    return (layerRows_[a] >> b) & 1u;
+}
+
+bool Scene::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    const auto* a = static_cast<const ObjectTag*>(o0->getUserPointer());
+    const auto* b = static_cast<const ObjectTag*>(o1->getUserPointer());
+    if (!a || !b) return false;
+    // Two static things never meet; nothing needs to know.
+    if (!a->hasBodyOrController() && !b->hasBodyOrController()) return false;
+    // A body and the triggers riding on it.
+    if (a->body && a->body == b->body) return false;
+    // A controller only looks for triggers through pairs; it finds walls by sweeping.
+    if (a->kind == ObjectKind::Character && b->kind != ObjectKind::Trigger) return false;
+    if (b->kind == ObjectKind::Character && a->kind != ObjectKind::Trigger) return false;
+    return layersCollide(a->layer, b->layer);
+}
+
+Vec3 Scene::linearFactor(std::uint32_t c) {
+    return {c & FreezePositionX ? 0.0f : 1.0f, c & FreezePositionY ? 0.0f : 1.0f,
+            c & FreezePositionZ ? 0.0f : 1.0f};
+}
+
+Vec3 Scene::angularFactor(std::uint32_t c) {
+    return {c & FreezeRotationX ? 0.0f : 1.0f, c & FreezeRotationY ? 0.0f : 1.0f,
+            c & FreezeRotationZ ? 0.0f : 1.0f};
+}
+
+// ---- Component hooks -------------------------------------------------------------------------------
+
+void Scene::addBody(Rigidbody& rb) {
+    if (rb.record_) return;
+    auto rec = std::make_unique<BodyRecord>();
+    BodyRecord& b = *rec;
+    b.rb = &rb;
+    b.tag.kind = ObjectKind::Body;
+    b.tag.id = nextId_++;
+    b.tag.body = &b;
+    b.tag.layer = rb.gameObject().layer();
+    // Built with a mass so Bullet does not file it as static; applyProps sets the real one.
+    btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &emptyShape_, btVector3(1, 1, 1));
+    b.body = std::make_unique<btRigidBody>(info);
+    b.body->setUserPointer(&b.tag);
+    // Gravity is the body's own; Bullet's gyroscopic term stays off, as it turns bodies about frozen axes.
+    b.body->setFlags(BT_DISABLE_WORLD_GRAVITY);
+    b.body->setSleepingThresholds(kLinearSleepSpeed, kAngularSleepSpeed);
+    const Pose pose = worldPose(rb.transform());
+    b.body->setWorldTransform(pose.toBt());
+    b.body->setInterpolationWorldTransform(pose.toBt());
+    b.versionSeen = rb.transform().version();
+    b.scaleSeen = rb.transform().lossyScale();
+    rb.record_ = &b;
+    bodies_.push_back(std::move(rec));
+    orderDirty_ = true;
+    applyProps(b, true);
+    markShapeDirty(b);
+    markCollidersBelow(rb.gameObject());
+}
+
+void Scene::removeBody(Rigidbody& rb) {
+    BodyRecord* b = rb.record_;
+    if (!b) return;
+    if (b->inWorld) world_->removeRigidBody(b->body.get());
+    b->inWorld = false;
+    for (ColliderRecord* m : b->members) {
+        m->owner = nullptr;
+        // A trigger that rode on the body is made again for whatever it belongs to now.
+        destroyOwnObject(*m);
+        markOwnerDirty(*m);
+    }
+    eraseValue(dirtyBodies_, b);
+    rb.record_ = nullptr;
+    auto it = std::find_if(bodies_.begin(), bodies_.end(), [b](const auto& p) { return p.get() == b; });
+    if (it != bodies_.end()) bodies_.erase(it);
+}
+
+void Scene::addCollider(Collider& c) {
+    if (c.record_) return;
+    auto rec = std::make_unique<ColliderRecord>();
+    rec->collider = &c;
+    rec->isCharacter = dynamic_cast<CharacterController*>(&c) != nullptr;
+    rec->index = colliders_.size();
+    rec->ownerDirty = false;
+    c.record_ = rec.get();
+    ColliderRecord& r = *rec;
+    colliders_.push_back(std::move(rec));
+    markOwnerDirty(r);
+}
+
+void Scene::removeCollider(Collider& c) {
+    ColliderRecord* r = c.record_;
+    if (!r) return;
+    detach(*r);
+    eraseValue(dirtyColliders_, r);
+    c.record_ = nullptr;
+    const std::size_t i = r->index;
+    if (i != colliders_.size() - 1) {
+        std::swap(colliders_[i], colliders_.back());
+        colliders_[i]->index = i;
+    }
+    colliders_.pop_back();
+}
+
+void Scene::reparented(GameObject& o) {
+    reparented_.push_back(o.handle());
+}
+
+// ---- Membership ------------------------------------------------------------------------------------
+
+void Scene::markOwnerDirty(ColliderRecord& r) {
+    if (r.ownerDirty) return;
+    r.ownerDirty = true;
+    dirtyColliders_.push_back(&r);
+}
+
+void Scene::markShapeDirty(BodyRecord& b) {
+    if (b.inWorld) {
+        world_->removeRigidBody(b.body.get());
+        b.inWorld = false;
+    }
+    if (b.shapeDirty) return;
+    b.shapeDirty = true;
+    dirtyBodies_.push_back(&b);
+}
+
+void Scene::markCollidersBelow(GameObject& root) {
+    walk_.clear();
+    walk_.push_back(&root.transform());
+    while (!walk_.empty()) {
+        Transform* t = walk_.back();
+        walk_.pop_back();
+        for (const auto& c : t->gameObject().components())
+            if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->record_)
+                markOwnerDirty(*col->record_);
+        for (Transform* ch : t->children())
+            walk_.push_back(ch);
+    }
+}
+
+BodyRecord* Scene::nearestBody(GameObject& o) const {
+    for (GameObject* x = &o; x; x = x->parent())
+        for (const auto& c : x->components())
+            if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->record_) return rb->record_;
+    return nullptr;
+}
+
+void Scene::detach(ColliderRecord& r) {
+    if (BodyRecord* b = r.owner) {
+        eraseValue(b->members, &r);
+        if (std::find(b->solids.begin(), b->solids.end(), &r) != b->solids.end()) {
+            eraseValue(b->solids, &r);
+            markShapeDirty(*b);
+        }
+        r.owner = nullptr;
+    }
+    destroyOwnObject(r);
+}
+
+void Scene::resolveOwner(ColliderRecord& r) {
+    BodyRecord* body = r.isCharacter ? nullptr : nearestBody(r.collider->gameObject());
+    const bool trigger = r.collider->isTrigger && !r.isCharacter;
+    const bool settled = r.owner || r.object;
+    if (settled && body == r.owner && trigger == r.triggerSeen) return;
+    detach(r);
+    r.triggerSeen = trigger;
+    r.owner = body;
+    if (body) {
+        body->members.push_back(&r);
+        if (!trigger) {
+            body->solids.push_back(&r);
+            markShapeDirty(*body);
+            return;
+        }
+    }
+    createOwnObject(r);
+}
+
+void Scene::flush() {
+    if (refilterAll_) {
+        refilterAll_ = false;
+        readdEverything();
+    }
+    if (!reparented_.empty()) {
+        for (Handle h : reparented_)
+            if (GameObject* o = engine_.resolve(h)) markCollidersBelow(*o);
+        reparented_.clear();
+        orderDirty_ = true;
+    }
+    for (std::size_t i = 0; i < dirtyColliders_.size(); ++i) {
+        ColliderRecord* r = dirtyColliders_[i];
+        r->ownerDirty = false;
+        resolveOwner(*r);
+    }
+    dirtyColliders_.clear();
+    for (std::size_t i = 0; i < dirtyBodies_.size(); ++i)
+        rebuild(*dirtyBodies_[i]);
+    dirtyBodies_.clear();
+    if (orderDirty_) {
+        orderDirty_ = false;
+        for (auto& b : bodies_) {
+            int d = 0;
+            for (const Transform* t = b->rb->transform().parent(); t; t = t->parent())
+                ++d;
+            b->depth = d;
+        }
+        std::stable_sort(bodies_.begin(), bodies_.end(),
+                         [](const auto& x, const auto& y) { return x->depth < y->depth; });
+    }
+}
+
+void Scene::rebuild(BodyRecord& b) {
+    if (b.inWorld) {
+        world_->removeRigidBody(b.body.get());
+        b.inWorld = false;
+    }
+    b.shapeDirty = false;
+    Transform& t = b.rb->transform();
+    const Pose object = worldPose(t);
+    const Pose toObject = object.inverse();
+    b.body->setCollisionShape(&emptyShape_);
+    b.compound.reset();
+    b.shapes.clear();
+
+    Vec3 weighted(0);
+    float volume = 0;
+    for (ColliderRecord* s : b.solids) {
+        const Transform& ct = s->collider->transform();
+        s->shapeSeen = s->collider->shape();
+        s->scaleSeen = ct.lossyScale();
+        s->layerSeen = s->collider->gameObject().layer();
+        s->versionSeen = ct.version();
+        s->onBodyObject = &ct == &t;
+        s->local = toObject * worldPose(ct) * Pose{s->shapeSeen.center * s->scaleSeen, math::identity()};
+        b.shapes.push_back(makeShape(s->shapeSeen, s->scaleSeen));
+        const float v = shapeVolume(s->shapeSeen, s->scaleSeen);
+        weighted += s->local.position * v;
+        volume += v;
+    }
+    b.membersOnChildren = false;
+    for (ColliderRecord* m : b.members)
+        if (&m->collider->transform() != &t) b.membersOnChildren = true;
+
+    b.centerOfMass = volume > 0 ? weighted / volume : Vec3(0);
+    btCollisionShape* top = &emptyShape_;
+    if (b.shapes.size() == 1 && std::abs(b.solids[0]->local.rotation.w) > 1.0f - 1e-6f) {
+        // One shape at the body's origin needs no compound around it, which Bullet handles faster.
+        b.centerOfMass = b.solids[0]->local.position;
+        top = b.shapes[0].get();
+    } else if (!b.shapes.empty()) {
+        b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.shapes.size()));
+        for (std::size_t i = 0; i < b.shapes.size(); ++i) {
+            const Pose& l = b.solids[i]->local;
+            b.compound->addChildShape(toBt(l.position - b.centerOfMass, l.rotation), b.shapes[i].get());
+        }
+        top = b.compound.get();
+    }
+    b.body->setCollisionShape(top);
+    if (top == &emptyShape_) {
+        b.unitInertia = Vec3(1.0f / 6.0f);
+    } else {
+        btVector3 inertia;
+        top->calculateLocalInertia(1.0f, inertia);
+        b.unitInertia = toVec(inertia);
+    }
+    if (!b.kinematic) {
+        b.body->setMassProps(b.mass, toBt(b.unitInertia * b.mass));
+        b.body->updateInertiaTensor();
+    }
+    const btTransform pose = Pose{object.apply(b.centerOfMass), object.rotation}.toBt();
+    b.body->setWorldTransform(pose);
+    b.body->setInterpolationWorldTransform(pose);
+    b.versionSeen = t.version();
+    b.scaleSeen = t.lossyScale();
+    b.tag.layer = b.rb->gameObject().layer();
+    world_->addRigidBody(b.body.get());
+    b.inWorld = true;
+    b.body->activate(true);
+    b.wasAwake = true;
+}
+
+void Scene::readdBody(BodyRecord& b) {
+    if (!b.inWorld) return;
+    world_->removeRigidBody(b.body.get());
+    world_->addRigidBody(b.body.get());
+    b.body->activate(true);
+}
+
+void Scene::readdEverything() {
+    for (auto& b : bodies_)
+        readdBody(*b);
+    for (ColliderRecord* c : ownObjects_) {
+        world_->removeCollisionObject(c->object.get());
+        addToWorld(*c);
+    }
+}
+
+// ---- Rigid body properties -------------------------------------------------------------------------
+
+void Scene::applyProps(BodyRecord& b, bool initial) {
+    Rigidbody& rb = *b.rb;
+    btRigidBody& body = *b.body;
+    const float mass = std::max(rb.mass, 1e-6f);
+    const bool kinematic = rb.isKinematic;
+    if (initial || kinematic != b.kinematic || mass != b.mass) {
+        const bool switching = !initial && kinematic != b.kinematic;
+        if (kinematic) {
+            body.setMassProps(0, btVector3(0, 0, 0));
+            // setMassProps(0) files the body as static, which would stop it following its transform.
+            body.setCollisionFlags((body.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                                   btCollisionObject::CF_KINEMATIC_OBJECT);
+        } else {
+            body.setCollisionFlags(body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                                                btCollisionObject::CF_STATIC_OBJECT));
+            body.setMassProps(mass, toBt(b.unitInertia * mass));
+        }
+        body.updateInertiaTensor();
+        if (switching) {
+            // The pose stays where it is. A body that was carried kinematically through a step
+            // starts dynamic at rest; one switched there and back before any step keeps its speed.
+            body.setInterpolationWorldTransform(body.getWorldTransform());
+            if (kinematic) {
+                b.steppedKinematic = false;
+            } else if (b.steppedKinematic) {
+                body.setLinearVelocity(btVector3(0, 0, 0));
+                body.setAngularVelocity(btVector3(0, 0, 0));
+                body.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+                body.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+            }
+        }
+        body.activate(true);
+        b.kinematic = kinematic;
+        b.mass = mass;
+    }
+    const Vec3 gravity = rb.useGravity ? owner_.gravity : Vec3(0);
+    if (initial || gravity != b.gravityApplied) {
+        body.setGravity(toBt(gravity));
+        b.gravityApplied = gravity;
+        b.gravityOn = rb.useGravity;
+        if (!initial) body.activate(true);
+    }
+    const float dt = engine_.time().fixedDeltaTime;
+    if (initial || rb.drag != b.drag || rb.angularDrag != b.angularDrag || dt != b.stepApplied) {
+        body.setDamping(dampingFor(rb.drag, dt), dampingFor(rb.angularDrag, dt));
+        b.drag = rb.drag;
+        b.angularDrag = rb.angularDrag;
+        b.stepApplied = dt;
+    }
+    const std::uint32_t c = rb.constraints;
+    if (initial || c != b.constraints) {
+        const btVector3 lf = toBt(linearFactor(c)), af = toBt(angularFactor(c));
+        body.setLinearFactor(lf);
+        body.setAngularFactor(af);
+        body.setLinearVelocity(body.getLinearVelocity() * lf);
+        body.setAngularVelocity(body.getAngularVelocity() * af);
+        b.constraints = c;
+    }
+}
+
+// ---- Keeping Bullet in step with the transforms ----------------------------------------------------
+
+void Scene::detectChanges() {
+    for (auto& cp : colliders_) {
+        ColliderRecord& r = *cp;
+        if (r.ownerDirty) continue;
+        const bool trigger = r.collider->isTrigger && !r.isCharacter;
+        if (trigger != r.triggerSeen) {
+            markOwnerDirty(r);
+            continue;
+        }
+        if (r.collider->shape() != r.shapeSeen) {
+            if (r.object)
+                rebuildOwnObject(r);
+            else if (r.owner)
+                markShapeDirty(*r.owner);
+            continue;
+        }
+        if (r.object && r.collider->gameObject().layer() != r.layerSeen) {
+            r.layerSeen = r.tag.layer = r.collider->gameObject().layer();
+            world_->removeCollisionObject(r.object.get());
+            addToWorld(r);
+        }
+    }
+}
+
+void Scene::sync() {
+    detectChanges();
+    flush();
+    for (auto& b : bodies_)
+        syncBody(*b);
+    for (ColliderRecord* c : ownObjects_)
+        syncOwnObject(*c);
+}
+
+void Scene::syncBody(BodyRecord& b) {
+    applyProps(b, false);
+    if (!b.inWorld) return;
+    GameObject& o = b.rb->gameObject();
+    if (o.layer() != b.tag.layer) {
+        b.tag.layer = o.layer();
+        readdBody(b);
+    }
+    Transform& t = o.transform();
+    const std::uint64_t v = t.version();
+    const bool written = v != b.versionSeen;
+    if (written && t.lossyScale() != b.scaleSeen) {
+        rebuild(b);
+        return;
+    }
+    if (b.membersOnChildren) {
+        const Pose toObject = worldPose(t).inverse();
+        for (ColliderRecord* s : b.solids) {
+            if (s->onBodyObject) continue;
+            const Transform& ct = s->collider->transform();
+            if (ct.version() == s->versionSeen) continue;
+            s->versionSeen = ct.version();
+            const Pose local =
+                toObject * worldPose(ct) * Pose{s->shapeSeen.center * s->scaleSeen, math::identity()};
+            if (!nearlySame(local, s->local) || ct.lossyScale() != s->scaleSeen) {
+                rebuild(b);
+                return;
+            }
+        }
+    }
+    if (b.hasMovePosition || b.hasMoveRotation) {
+        const Pose now = b.objectPose();
+        placeBody(b,
+                  {b.hasMovePosition ? b.movePosition : now.position,
+                   b.hasMoveRotation ? b.moveRotation : now.rotation},
+                  !b.kinematic);
+        if (!b.kinematic) b.hasMovePosition = b.hasMoveRotation = false;
+    } else if (written) {
+        // Written by code, or carried by a parent: a kinematic body travels there (pushing what is
+        // in the way), a dynamic one is put there with its velocity kept.
+        placeBody(b, worldPose(t), !b.kinematic);
+    }
+    b.versionSeen = v;
+}
+
+void Scene::placeBody(BodyRecord& b, const Pose& objectPose, bool teleport) {
+    const btTransform pose = Pose{objectPose.apply(b.centerOfMass), objectPose.rotation}.toBt();
+    b.body->setWorldTransform(pose);
+    if (teleport) b.body->setInterpolationWorldTransform(pose);
+    b.body->activate(true);
+    if (b.inWorld) world_->updateSingleAabb(b.body.get());
+}
+
+void Scene::writeBack() {
+    for (auto& bp : bodies_) {
+        BodyRecord& b = *bp;
+        if (!b.inWorld) continue;
+        Transform& t = b.rb->transform();
+        if (b.kinematic) {
+            b.steppedKinematic = true;
+            if (b.hasMovePosition || b.hasMoveRotation) {
+                const Pose p = b.objectPose();
+                t.setPositionAndRotation(p.position, p.rotation);
+                b.hasMovePosition = b.hasMoveRotation = false;
+                b.versionSeen = t.version();
+                memberVersionsSeen(b);
+            }
+            continue;
+        }
+        const bool awake = b.body->isActive();
+        // The step a body falls asleep in still moved it.
+        if (!awake && !b.wasAwake) continue;
+        b.wasAwake = awake;
+        const Pose p = b.objectPose();
+        t.setPositionAndRotation(p.position, p.rotation);
+        b.versionSeen = t.version();
+        memberVersionsSeen(b);
+    }
+}
+
+void Scene::memberVersionsSeen(BodyRecord& b) {
+    if (!b.membersOnChildren) return;
+    for (ColliderRecord* s : b.solids)
+        if (!s->onBodyObject) s->versionSeen = s->collider->transform().version();
+}
+
+// ---- Colliders with an object of their own (static, trigger, controller) -------------------------
+
+Pose Scene::ownObjectPose(const ColliderRecord& r) const {
+    const Transform& t = r.collider->transform();
+    const Vec3 offset = r.shapeSeen.center * r.scaleSeen;
+    if (r.isCharacter) return {t.position() + t.rotation() * offset, math::identity()};
+    const Pose p = worldPose(t);
+    return {p.apply(offset), p.rotation};
+}
+
+void Scene::createOwnObject(ColliderRecord& r) {
+    const Transform& t = r.collider->transform();
+    r.shapeSeen = r.collider->shape();
+    r.scaleSeen = t.lossyScale();
+    r.layerSeen = r.collider->gameObject().layer();
+    r.shape = makeShape(r.shapeSeen, r.scaleSeen);
+    r.object = std::make_unique<btCollisionObject>();
+    r.object->setCollisionShape(r.shape.get());
+    r.object->setUserPointer(&r.tag);
+    r.tag.kind = r.isCharacter   ? ObjectKind::Character
+                 : r.triggerSeen ? ObjectKind::Trigger
+                                 : ObjectKind::Static;
+    r.tag.id = nextId_++;
+    r.tag.layer = r.layerSeen;
+    r.tag.body = r.owner;
+    r.tag.collider = &r;
+    int flags = btCollisionObject::CF_STATIC_OBJECT;
+    if (r.isCharacter || r.owner) flags = btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (r.isCharacter || r.triggerSeen) flags |= kCollisionFlagsTrigger;
+    r.object->setCollisionFlags(flags);
+    r.object->setWorldTransform(ownObjectPose(r).toBt());
+    r.versionSeen = t.version();
+    addToWorld(r);
+    ownObjects_.push_back(&r);
+}
+
+void Scene::addToWorld(ColliderRecord& r) {
+    world_->addCollisionObject(r.object.get());
+    // Still things sleep like Bullet's static bodies, so pairs with sleeping bodies cost nothing;
+    // things that move (controllers, triggers riding on bodies) stay awake.
+    const bool still = !r.isCharacter && !r.owner;
+    r.object->forceActivationState(still ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
+    if (still) wakeAround(*r.object);
+}
+
+void Scene::destroyOwnObject(ColliderRecord& r) {
+    if (!r.object) return;
+    eraseValue(ownObjects_, &r);
+    world_->removeCollisionObject(r.object.get());
+    r.object.reset();
+    r.shape.reset();
+}
+
+void Scene::rebuildOwnObject(ColliderRecord& r) {
+    world_->removeCollisionObject(r.object.get());
+    const Transform& t = r.collider->transform();
+    r.shapeSeen = r.collider->shape();
+    r.scaleSeen = t.lossyScale();
+    r.layerSeen = r.tag.layer = r.collider->gameObject().layer();
+    auto shape = makeShape(r.shapeSeen, r.scaleSeen);
+    r.object->setCollisionShape(shape.get());
+    r.shape = std::move(shape);
+    r.object->setWorldTransform(ownObjectPose(r).toBt());
+    r.versionSeen = t.version();
+    addToWorld(r);
+}
+
+void Scene::syncOwnObject(ColliderRecord& r) {
+    const Transform& t = r.collider->transform();
+    if (t.version() == r.versionSeen) return;
+    if (t.lossyScale() != r.scaleSeen) {
+        rebuildOwnObject(r);
+        return;
+    }
+    r.versionSeen = t.version();
+    r.object->setWorldTransform(ownObjectPose(r).toBt());
+    world_->updateSingleAabb(r.object.get());
+    if (!r.isCharacter && !r.owner) wakeAround(*r.object);
+}
+
+void Scene::wakeAround(const btCollisionObject& o) {
+    struct Waker : btBroadphaseAabbCallback {
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (auto* body = btRigidBody::upcast(obj); body && !body->isStaticObject()) body->activate(true);
+            return true;
+        }
+    } waker;
+    btVector3 mn, mx;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), mn, mx);
+    broadphase_->aabbTest(mn, mx, waker);
+}
+
+// ---- Steps -----------------------------------------------------------------------------------------
+
+void Scene::step(float dt) {
+    sync();
+    world_->stepSimulation(dt, 0, dt);
+    writeBack();
+    aabbsStale_ = true;
+    contacts_.collect(*dispatcher_);
+    contacts_.dispatch(engine_);
+}
+
+void Scene::prepareQueries() {
+    sync();
+    if (aabbsStale_) {
+        // Bodies moved by the last step still have the boxes they had before it.
+        world_->updateAabbs();
+        aabbsStale_ = false;
+    }
+}
+
+} // namespace platform::bullet

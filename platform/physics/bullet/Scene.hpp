@@ -1,0 +1,150 @@
+#pragma once
+// The Bullet side of the physics world: the dynamics world, a record per body and collider, and the
+// rules that keep the two in step. Component hooks add and remove records; membership changes
+// (which body a collider rides on, which shape a body has) are settled lazily before each step and
+// each query. Removal is immediate, so no record ever points at a component that is gone.
+
+#include "platform/core/Handle.hpp"
+#include "platform/core/Math.hpp"
+#include "platform/physics/CharacterController.hpp"
+#include "platform/physics/PhysicsWorld.hpp"
+#include "platform/physics/bullet/ContactTracker.hpp"
+#include "platform/physics/bullet/Records.hpp"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+namespace platform {
+class Engine;
+class GameObject;
+class Rigidbody;
+class Transform;
+} // namespace platform
+
+namespace platform::bullet {
+
+class Scene final : public btOverlapFilterCallback {
+public:
+    static constexpr float kLinearSleepSpeed = 0.1f;
+    static constexpr float kAngularSleepSpeed = 0.1f;
+
+    Scene(Engine& engine, PhysicsWorld& owner);
+    ~Scene() override;
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // ---- Component hooks -----------------------------------------------------------------------
+    void addBody(Rigidbody& rb);
+    void removeBody(Rigidbody& rb);
+    void addCollider(Collider& c);
+    void removeCollider(Collider& c);
+    void reparented(GameObject& o);
+
+    // ---- Frame loop ----------------------------------------------------------------------------
+    /// Takes over what code changed, simulates dt, writes poses back, then delivers the callbacks.
+    void step(float dt);
+    /// Brings Bullet up to date with the transforms and fields, as a query needs it.
+    void prepareQueries();
+
+    // ---- Queries -------------------------------------------------------------------------------
+    bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& out,
+                 std::uint32_t layerMask, bool hitTriggers);
+    std::size_t overlapSphere(const Vec3& center, float radius, std::vector<Collider*>* out,
+                              std::uint32_t layerMask, bool hitTriggers);
+    CharacterController::CollisionFlags moveCharacter(CharacterController& cc, const Vec3& displacement);
+
+    void setLayerCollision(int a, int b, bool collide);
+    bool layersCollide(int a, int b) const;
+
+    // ---- Used by Rigidbody ---------------------------------------------------------------------
+    /// Hands the body's fields to Bullet now, so a velocity or force given right after switching
+    /// a body from kinematic to dynamic is not lost.
+    void refresh(BodyRecord& b) { applyProps(b, false); }
+    static Vec3 linearFactor(std::uint32_t constraints);
+    static Vec3 angularFactor(std::uint32_t constraints);
+
+    std::size_t bodyCount() const { return bodies_.size(); }
+    std::size_t colliderCount() const { return colliders_.size(); }
+    btDiscreteDynamicsWorld& world() { return *world_; }
+    const ContactTracker& contacts() const { return contacts_; }
+
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+
+private:
+    void sync();
+    void detectChanges();
+    void flush();
+    void writeBack();
+
+    void markOwnerDirty(ColliderRecord& r);
+    void markShapeDirty(BodyRecord& b);
+    void markCollidersBelow(GameObject& root);
+    BodyRecord* nearestBody(GameObject& o) const;
+    void resolveOwner(ColliderRecord& r);
+    void detach(ColliderRecord& r);
+    void rebuild(BodyRecord& b);
+    void applyProps(BodyRecord& b, bool initial);
+    void syncBody(BodyRecord& b);
+    void placeBody(BodyRecord& b, const Pose& objectPose, bool teleport);
+    void memberVersionsSeen(BodyRecord& b);
+
+    void createOwnObject(ColliderRecord& r);
+    void destroyOwnObject(ColliderRecord& r);
+    void rebuildOwnObject(ColliderRecord& r);
+    void syncOwnObject(ColliderRecord& r);
+    Pose ownObjectPose(const ColliderRecord& r) const;
+    void addToWorld(ColliderRecord& r);
+    void readdBody(BodyRecord& b);
+    void readdEverything();
+    /// Wakes the bodies whose boxes meet this object's, which a moved static collider may push.
+    void wakeAround(const btCollisionObject& o);
+
+    struct Sweep {
+        bool hit = false;
+        float fraction = 1;
+        Vec3 normal{0};
+    };
+    Sweep sweepCharacter(const ColliderRecord& r, const Vec3& from, const Vec3& to, const Vec3& direction);
+    struct Leg {
+        bool vertical = false;
+        float lifted = 0; ///< how far the up leg raised the capsule for a step
+        float footY = 0;  ///< the capsule's lowest point before the move
+        Vec3 across{0};   ///< the horizontal direction of the move, if any
+    };
+    Vec3 slideCharacter(const ColliderRecord& r, const CharacterController& cc, Vec3 position, Vec3 motion,
+                        const Leg& leg, std::uint32_t& flags);
+    bool isStepEdge(const ColliderRecord& r, const CharacterController& cc, const Vec3& position,
+                    const Vec3& normal, const Leg& leg);
+    Vec3 depenetrateCharacter(ColliderRecord& r, Vec3 position);
+
+    Engine& engine_;
+    PhysicsWorld& owner_;
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    btEmptyShape emptyShape_;
+    btSphereShape querySphere_{0.5f};
+    btCollisionObject queryObject_;
+
+    /// Parents before children, so written-back poses compose.
+    std::vector<std::unique_ptr<BodyRecord>> bodies_;
+    std::vector<std::unique_ptr<ColliderRecord>> colliders_;
+    /// The colliders with a Bullet object of their own, which follow their transforms one by one.
+    std::vector<ColliderRecord*> ownObjects_;
+    std::vector<ColliderRecord*> dirtyColliders_;
+    std::vector<BodyRecord*> dirtyBodies_;
+    std::vector<Handle> reparented_;
+    std::vector<Transform*> walk_;
+    std::uint32_t layerRows_[32];
+    std::uint32_t nextId_ = 1;
+    bool orderDirty_ = false;
+    bool refilterAll_ = false;
+    bool aabbsStale_ = false;
+    ContactTracker contacts_;
+};
+
+} // namespace platform::bullet

@@ -1,0 +1,19 @@
+#pragma once
+// Bullet shapes from collider descriptions, with the object's scale applied.
+
+#include "platform/core/Math.hpp"
+#include "platform/physics/Collider.hpp"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+
+namespace platform::bullet {
+
+std::unique_ptr<btCollisionShape> makeShape(const ColliderShape& shape, const Vec3& scale);
+/// Volume of the scaled shape, which weighs its share of a compound's centre of mass.
+float shapeVolume(const ColliderShape& shape, const Vec3& scale);
+/// World box of a shape whose object has the given world pose and scale.
+Bounds shapeBounds(const ColliderShape& shape, const Vec3& position, const Quat& rotation, const Vec3& scale);
+
+} // namespace platform::bullet

@@ -1,0 +1,66 @@
+#pragma once
+// Text drawn by SDL_ttf into GL textures, white on clear (the shaders tint it), cached per font,
+// size, outline, alignment and string. Entries not drawn for a few seconds' worth of frames are
+// freed, so counters that change every frame do not pile up textures.
+
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace platform {
+
+class AssetStore;
+
+struct TextTexture {
+    GLuint texture = 0;
+    int width = 0;
+    int height = 0;
+    int lineHeight = 1; ///< pixels from one line to the next
+    int lines = 1;
+};
+
+class GlTextCache {
+public:
+    explicit GlTextCache(const AssetStore& store);
+    ~GlTextCache();
+    GlTextCache(const GlTextCache&) = delete;
+    GlTextCache& operator=(const GlTextCache&) = delete;
+
+    /// `align`: 0 left, 1 centre, 2 right (lines within the block). Null for empty text or a font
+    /// that cannot be opened (reported once).
+    const TextTexture* get(const std::string& font, int size, int outline, int align,
+                           const std::string& text);
+    /// Frees what has not been used lately; called once per frame.
+    void endFrame();
+
+private:
+    struct Key {
+        std::string font;
+        std::string text;
+        int size = 0, outline = 0, align = 0;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const;
+    };
+    struct Entry {
+        TextTexture texture;
+        std::uint64_t lastUsed = 0;
+    };
+    TTF_Font* font(const std::string& path, int size);
+    bool render(TTF_Font* f, int outline, int align, const std::string& text, TextTexture& out);
+
+    const AssetStore& store_;
+    bool ownsTtf_ = false;
+    std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+    std::unordered_map<Key, Entry, KeyHash> entries_;
+    Key probe_;
+    std::uint64_t frame_ = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,35 @@
+#include "platform/render/MaterialSlots.hpp"
+
+namespace platform {
+
+void MaterialSlots::setShared(std::vector<AssetRef<Material>> materials) {
+    shared_ = std::move(materials);
+    own_.clear();
+    ownView_.clear();
+    instanced_ = false;
+}
+
+const std::vector<Material*>& MaterialSlots::instances(const Material& fallback) {
+    if (!instanced_) {
+        instanced_ = true;
+        own_.reserve(shared_.size());
+        for (const AssetRef<Material>& m : shared_)
+            own_.push_back(std::make_unique<Material>(m ? *m : fallback));
+        for (auto& m : own_)
+            ownView_.push_back(m.get());
+    }
+    return ownView_;
+}
+
+void MaterialSlots::copyFrom(const MaterialSlots& other) {
+    if (this == &other) return;
+    setShared(other.shared_);
+    if (!other.instanced_) return;
+    instanced_ = true;
+    for (const auto& m : other.own_)
+        own_.push_back(std::make_unique<Material>(*m));
+    for (auto& m : own_)
+        ownView_.push_back(m.get());
+}
+
+} // namespace platform

@@ -1,0 +1,63 @@
+#pragma once
+// Draws a mesh at its object's placement, sub-mesh i with material slot i. Reading `materials()`
+// gives this renderer its own copies of the shared materials (made on first access, owned here), so
+// painting one renderer paints no other; `sharedMaterials()` are the assets themselves. A slot with
+// no material, or a sub-mesh past the last slot, draws with the default white lit material.
+// Disabling the component (or hiding its object) hides the mesh.
+
+#include "platform/core/Component.hpp"
+#include "platform/render/MaterialSlots.hpp"
+#include "platform/render/Mesh.hpp"
+
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+class MeshRenderer : public Component {
+public:
+    AssetRef<Mesh> mesh;
+    bool castShadows = true;
+
+    static void reflect(TypeBuilder<MeshRenderer>& t);
+
+    const std::vector<AssetRef<Material>>& sharedMaterials() const { return slots_.shared(); }
+    /// The shared material of a slot, or null.
+    Material* sharedMaterial(std::size_t slot = 0) const;
+    /// Replaces the shared materials; own instances made before are dropped.
+    void setSharedMaterials(std::vector<AssetRef<Material>> materials);
+    void setSharedMaterial(AssetRef<Material> material) { setSharedMaterials({material}); }
+
+    /// This renderer's own material instances, one per slot.
+    const std::vector<Material*>& materials();
+    /// This renderer's own instance of a slot; null past the last slot.
+    Material* material(std::size_t slot = 0);
+    std::size_t materialCount() const { return slots_.size(); }
+    /// What a sub-mesh draws with this frame (own instance, shared material or the default).
+    const Material& drawnMaterial(std::size_t subMesh) const;
+    /// The own instance or shared material of a slot; null when the slot is empty or missing.
+    const Material* slotMaterial(std::size_t slot) const { return slots_.drawn(slot); }
+
+    /// World-space box around the mesh as placed (rotated and scaled); an empty box at the object's
+    /// position when there is no mesh.
+    Bounds bounds() const;
+
+    void onEnable() override;
+    void onDisable() override;
+
+    int renderIndex = -1; ///< place in the render system's list while shown
+
+private:
+    MaterialSlots slots_;
+    mutable Bounds bounds_;
+    mutable std::uint64_t boundsTransformVersion_ = 0;
+    mutable std::uint64_t boundsMeshId_ = 0;
+    mutable std::uint32_t boundsMeshVersion_ = 0;
+};
+
+/// The material drawn where a renderer has none: white, lit. One per engine.
+const Material& defaultMaterial(Engine& engine);
+/// Box around `local` after `m`: the smallest world box holding all eight transformed corners.
+Bounds transformBounds(const Bounds& local, const Mat4& m);
+
+} // namespace platform

@@ -1,0 +1,221 @@
+#include "platform/render/RenderSystem.hpp"
+
+#include "platform/core/Engine.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/render/DrawList2D.hpp"
+#include "platform/render/Frustum.hpp"
+#include "platform/render/Light.hpp"
+#include "platform/render/Material.hpp"
+#include "platform/render/MeshRenderer.hpp"
+#include "platform/render/ParticleSystem.hpp"
+#include "platform/render/TextMesh.hpp"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+// Casters this far behind the visible part of the scene (towards the light) still cast into it.
+constexpr float kShadowCasterReach = 60;
+
+// An orthographic box along the light that holds the first `distance` units of the view. Its
+// centre is snapped to whole shadow-map texels so shadow edges keep still while the camera moves.
+Mat4 fitShadowVolume(const Camera& cam, const Vec3& lightDir, float distance) {
+    const float nearD = std::max(cam.nearClipPlane, 1e-3f);
+    const float farD = std::clamp(distance, nearD + 0.1f, std::max(cam.farClipPlane, nearD + 0.1f));
+    const float w = float(cam.pixelWidth()), h = float(cam.pixelHeight());
+    Vec3 corners[8];
+    int k = 0;
+    for (float d : {nearD, farD})
+        for (Vec2 s : {Vec2(0, 0), Vec2(w, 0), Vec2(0, h), Vec2(w, h)})
+            corners[k++] = cam.screenToWorldPoint({s, d});
+    Vec3 centre(0);
+    for (const Vec3& c : corners)
+        centre += c / 8.0f;
+    float radius = 0;
+    for (const Vec3& c : corners)
+        radius = std::max(radius, glm::length(c - centre));
+    radius = std::ceil(radius * 4.0f) / 4.0f;
+
+    const Quat rot = math::lookRotation(lightDir, std::abs(lightDir.y) > 0.99f ? math::kForward : math::kUp);
+    const float texel = 2.0f * radius / float(RenderFrame::kShadowMapSize);
+    Vec3 local = glm::inverse(rot) * centre;
+    local.x = std::floor(local.x / texel) * texel;
+    local.y = std::floor(local.y / texel) * texel;
+    centre = rot * local;
+
+    const Vec3 eye = centre - lightDir * (radius + kShadowCasterReach);
+    const Mat4 world = glm::translate(Mat4(1), eye) * glm::mat4_cast(rot);
+    const Mat4 view = glm::scale(Mat4(1), Vec3(1, 1, -1)) * glm::inverse(world);
+    const Mat4 proj = glm::ortho(-radius, radius, -radius, radius, 0.0f, 2.0f * radius + kShadowCasterReach);
+    return proj * view;
+}
+
+Vec3 rgb(const Color& c) {
+    return {c.r, c.g, c.b};
+}
+
+} // namespace
+
+RenderSystem::RenderSystem(std::unique_ptr<RenderDevice> device, const Material& fallback)
+    : device_(std::move(device)), fallback_(fallback) {}
+RenderSystem::~RenderSystem() = default;
+
+void RenderSystem::add(MeshRenderer& r) {
+    renderers_.add(r);
+}
+void RenderSystem::remove(MeshRenderer& r) {
+    renderers_.remove(r);
+}
+void RenderSystem::add(ParticleSystem& p) {
+    particles_.add(p);
+}
+void RenderSystem::remove(ParticleSystem& p) {
+    particles_.remove(p);
+}
+void RenderSystem::add(TextMesh& t) {
+    texts_.add(t);
+}
+void RenderSystem::remove(TextMesh& t) {
+    texts_.remove(t);
+}
+
+void RenderSystem::add(Camera& c) {
+    if (std::find(cameras_.begin(), cameras_.end(), &c) == cameras_.end()) cameras_.push_back(&c);
+}
+void RenderSystem::remove(Camera& c) {
+    std::erase(cameras_, &c);
+}
+void RenderSystem::add(Light& l) {
+    if (std::find(lights_.begin(), lights_.end(), &l) == lights_.end()) lights_.push_back(&l);
+}
+void RenderSystem::remove(Light& l) {
+    std::erase(lights_, &l);
+}
+
+Camera* RenderSystem::mainCamera() const {
+    for (Camera* c : cameras_)
+        if (c->gameObject().compareTag("MainCamera")) return c;
+    return nullptr;
+}
+
+Camera* RenderSystem::drawingCamera() const {
+    if (Camera* c = mainCamera()) return c;
+    return cameras_.empty() ? nullptr : cameras_.front();
+}
+
+void RenderSystem::advance(Engine&, float dt, float) {
+    for (ParticleSystem* p : particles_.items())
+        p->simulate(dt);
+}
+
+void RenderSystem::gather(Engine& engine, RenderFrame& f) const {
+    f.clear();
+    f.width = std::max(1, engine.screen().width);
+    f.height = std::max(1, engine.screen().height);
+    for (const auto& s : engine.subsystems())
+        if (auto* o = dynamic_cast<const OverlaySource*>(s.get())) f.overlays.push_back(&o->overlay());
+
+    const Camera* cam = drawingCamera();
+    if (!cam) return;
+    f.hasCamera = true;
+    f.clearColor = cam->clearColor;
+    f.fog = cam->fog && cam->fogEnd > cam->fogStart;
+    f.fogStart = cam->fogStart;
+    f.fogEnd = cam->fogEnd;
+    f.view = cam->viewMatrix();
+    f.projection = cam->projectionMatrix();
+    f.viewProjection = f.projection * f.view;
+    const Transform& ct = cam->transform();
+    f.cameraPosition = ct.position();
+    f.cameraForward = ct.forward();
+    f.cameraRight = ct.right();
+    f.cameraUp = ct.up();
+    const Frustum view = Frustum::fromMatrix(f.viewProjection);
+
+    if (const Light* l = light()) {
+        f.lightDirection = glm::normalize(l->direction());
+        f.lightColor = rgb(l->color) * l->intensity;
+        f.ambient = rgb(l->ambientColor);
+        f.shadows = l->shadows && l->shadowStrength > 0;
+        f.shadowStrength = std::clamp(l->shadowStrength, 0.0f, 1.0f);
+        if (f.shadows) f.lightViewProjection = fitShadowVolume(*cam, f.lightDirection, l->shadowDistance);
+    } else {
+        // Unlit scenes show their colours as authored.
+        f.lightColor = Vec3(0);
+        f.ambient = Vec3(1);
+    }
+    const Frustum shadowVolume = Frustum::fromMatrix(f.lightViewProjection);
+
+    for (const MeshRenderer* r : renderers_.items()) {
+        const Mesh* mesh = r->mesh.get();
+        if (!mesh) continue;
+        const Bounds b = r->bounds();
+        const bool visible = view.intersects(b);
+        const bool casts = f.shadows && r->castShadows && shadowVolume.intersects(b);
+        if (!visible && !casts) {
+            ++f.stats.culled;
+            continue;
+        }
+        if (visible)
+            ++f.stats.renderers;
+        else
+            ++f.stats.culled;
+        const Mat4& model = r->transform().localToWorldMatrix();
+        const float depth = glm::dot(b.center - f.cameraPosition, f.cameraForward);
+        for (std::uint32_t i = 0; i < mesh->subMeshCount(); ++i) {
+            if (mesh->indices(i).empty()) continue;
+            const Material* m = r->slotMaterial(i);
+            MeshDraw d{mesh, i, m ? m : &fallback_, model, depth};
+            if (casts) f.shadowCasters.push_back(d);
+            if (!visible) continue;
+            if (d.material->mainColor().a < 0.999f)
+                f.transparent.push_back(d);
+            else
+                f.opaque.push_back(d);
+        }
+    }
+    std::sort(f.transparent.begin(), f.transparent.end(),
+              [](const MeshDraw& a, const MeshDraw& b) { return a.viewDepth > b.viewDepth; });
+
+    for (const ParticleSystem* p : particles_.items())
+        for (const ParticleSystem::Particle& q : p->particles()) {
+            const float size = p->sizeOf(q);
+            if (!view.contains(q.position, size)) continue;
+            f.particles.push_back({q.position, size, p->colorOf(q)});
+        }
+    std::sort(f.particles.begin(), f.particles.end(), [&](const ParticleDraw& a, const ParticleDraw& b) {
+        return glm::dot(a.position - f.cameraPosition, f.cameraForward) >
+               glm::dot(b.position - f.cameraPosition, f.cameraForward);
+    });
+
+    const Quat camRot = ct.rotation();
+    for (const TextMesh* t : texts_.items()) {
+        if (t->text.empty()) continue;
+        const Transform& tt = t->transform();
+        const Vec3 pos = tt.position();
+        if (!view.contains(pos, t->characterSize * 4.0f * float(t->text.size()))) continue;
+        const Quat rot = t->faceCamera ? camRot : tt.rotation();
+        TextDraw d;
+        d.text = t;
+        d.placement =
+            glm::translate(Mat4(1), pos) * glm::mat4_cast(rot) * glm::scale(Mat4(1), tt.lossyScale());
+        d.viewDepth = glm::dot(pos - f.cameraPosition, f.cameraForward);
+        f.texts.push_back(d);
+    }
+    std::sort(f.texts.begin(), f.texts.end(),
+              [](const TextDraw& a, const TextDraw& b) { return a.viewDepth > b.viewDepth; });
+
+    f.stats.meshDraws = static_cast<int>(f.opaque.size() + f.transparent.size());
+    f.stats.shadowCasters = static_cast<int>(f.shadowCasters.size());
+    f.stats.particles = static_cast<int>(f.particles.size());
+    f.stats.texts = static_cast<int>(f.texts.size());
+}
+
+void RenderSystem::draw(Engine& engine) {
+    gather(engine, frame_);
+    device_->render(frame_);
+}
+
+} // namespace platform

@@ -1,0 +1,90 @@
+#pragma once
+// The render module's subsystem: keeps the shown renderers, cameras, lights, particle systems and
+// 3D texts, simulates particles on game time, and each frame gathers what the main camera sees (with
+// the light's shadow volume and the overlays of the UI) into a RenderFrame for its device.
+
+#include "platform/core/Subsystem.hpp"
+#include "platform/render/RenderDevice.hpp"
+#include "platform/render/RenderFrame.hpp"
+
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+class Camera;
+class Light;
+class Material;
+class MeshRenderer;
+class ParticleSystem;
+class TextMesh;
+
+/// Components that know their own place in the list, so showing and hiding is O(1).
+template <class T>
+class ShownList {
+public:
+    void add(T& c) {
+        if (c.renderIndex >= 0) return;
+        c.renderIndex = static_cast<int>(items_.size());
+        items_.push_back(&c);
+    }
+    void remove(T& c) {
+        if (c.renderIndex < 0) return;
+        T* last = items_.back();
+        items_[static_cast<std::size_t>(c.renderIndex)] = last;
+        last->renderIndex = c.renderIndex;
+        items_.pop_back();
+        c.renderIndex = -1;
+    }
+    const std::vector<T*>& items() const { return items_; }
+
+private:
+    std::vector<T*> items_;
+};
+
+class RenderSystem final : public Subsystem {
+public:
+    /// `fallback` is drawn for renderer slots without a material; it must outlive the system.
+    RenderSystem(std::unique_ptr<RenderDevice> device, const Material& fallback);
+    ~RenderSystem() override;
+
+    void add(MeshRenderer& r);
+    void remove(MeshRenderer& r);
+    void add(ParticleSystem& p);
+    void remove(ParticleSystem& p);
+    void add(TextMesh& t);
+    void remove(TextMesh& t);
+    void add(Camera& c);
+    void remove(Camera& c);
+    void add(Light& l);
+    void remove(Light& l);
+
+    /// The first shown camera whose object is tagged "MainCamera"; null when there is none.
+    Camera* mainCamera() const;
+    /// The camera that draws: the main camera, else the first shown camera.
+    Camera* drawingCamera() const;
+    Light* light() const { return lights_.empty() ? nullptr : lights_.front(); }
+
+    const std::vector<MeshRenderer*>& renderers() const { return renderers_.items(); }
+    RenderDevice& device() { return *device_; }
+    /// What the last drawn frame held.
+    const RenderFrame& lastFrame() const { return frame_; }
+
+    /// Fills `frame` with what the drawing camera sees now; `draw` does this, then hands it on.
+    void gather(Engine& engine, RenderFrame& frame) const;
+
+    void advance(Engine& engine, float dt, float unscaledDt) override;
+    void draw(Engine& engine) override;
+
+private:
+    std::unique_ptr<RenderDevice> device_;
+    const Material& fallback_;
+    ShownList<MeshRenderer> renderers_;
+    ShownList<ParticleSystem> particles_;
+    ShownList<TextMesh> texts_;
+    std::vector<Camera*> cameras_;
+    std::vector<Light*> lights_;
+    RenderFrame frame_;
+};
+
+} // namespace platform

@@ -1,0 +1,170 @@
+#include "support/TestEngine.hpp"
+
+#include "platform/core/SceneLoader.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/render/MeshRenderer.hpp"
+#include "platform/render/RenderModule.hpp"
+#include "platform/render/RenderSystem.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace platform {
+// Readable colours in failure messages.
+inline void PrintTo(const Color& c, std::ostream* os) {
+    *os << "(" << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ")";
+}
+} // namespace platform
+using testing_support::TestEngine;
+
+namespace {
+
+class MeshRendererTest : public ::testing::Test {
+protected:
+    MeshRendererTest() : t(testing_support::fixturesDir() + "/render") { installRender(t.engine()); }
+    MeshRenderer& block(const std::string& name) {
+        GameObject& o = t->createObject(name);
+        auto& r = o.addComponent<MeshRenderer>();
+        r.mesh = t->assets().load<Mesh>("mesh:bevelBox");
+        r.setSharedMaterials({glow(), body()});
+        return r;
+    }
+    Material* glow() { return t->assets().load<Material>("materials/glow.json"); }
+    Material* body() { return t->assets().load<Material>("materials/body.json"); }
+    TestEngine t;
+};
+
+const Color kGreen{80 / 255.0f, 204 / 255.0f, 20 / 255.0f, 1};
+
+} // namespace
+
+TEST_F(MeshRendererTest, OwnMaterialInstancesChangeNoOtherRendererAndSharedOnesStayShared) {
+    MeshRenderer& a = block("A");
+    MeshRenderer& b = block("B");
+    const Color authored = body()->color("_BaseColor");
+
+    Material* own = a.materials()[1];
+    own->setColor("_BaseColor", kGreen);
+    a.material(0)->disableKeyword("_EMISSION");
+
+    EXPECT_EQ(a.materials()[1], own) << "instances are made once";
+    EXPECT_NE(own, body());
+    EXPECT_EQ(a.drawnMaterial(1).color("_BaseColor"), kGreen);
+    EXPECT_FALSE(a.drawnMaterial(0).isKeywordEnabled("_EMISSION"));
+    // The other renderer and the asset are untouched.
+    EXPECT_EQ(b.drawnMaterial(1).color("_BaseColor"), authored);
+    EXPECT_TRUE(b.drawnMaterial(0).isKeywordEnabled("_EMISSION"));
+    EXPECT_EQ(body()->color("_BaseColor"), authored);
+    EXPECT_EQ(a.sharedMaterial(1), body()) << "reading instances leaves the shared list alone";
+    EXPECT_EQ(&b.drawnMaterial(1), body()) << "a renderer that never asked still draws the shared asset";
+
+    // Changing the shared asset reaches every renderer still on it, and none with its own copy.
+    body()->setColor("_BaseColor", Color::black());
+    EXPECT_EQ(b.drawnMaterial(1).color("_BaseColor"), Color::black());
+    EXPECT_EQ(a.drawnMaterial(1).color("_BaseColor"), kGreen);
+
+    a.setSharedMaterials({glow(), body()});
+    EXPECT_EQ(&a.drawnMaterial(1), body()) << "new shared materials replace the own instances";
+}
+
+TEST_F(MeshRendererTest, ACopyOfAPaintedRendererKeepsThePaintInInstancesOfItsOwn) {
+    MeshRenderer& original = block("Original");
+    original.material(1)->setColor("_BaseColor", kGreen);
+    GameObject& copyObject = t->instantiate(original.gameObject());
+    MeshRenderer& copy = *copyObject.getComponent<MeshRenderer>();
+    EXPECT_EQ(copy.drawnMaterial(1).color("_BaseColor"), kGreen);
+    copy.material(1)->setColor("_BaseColor", Color::white());
+    EXPECT_EQ(original.drawnMaterial(1).color("_BaseColor"), kGreen);
+    EXPECT_EQ(copy.sharedMaterial(1), body());
+}
+
+TEST_F(MeshRendererTest, SlotsWithoutMaterialsDrawTheDefaultAndGetInstancesOfIt) {
+    GameObject& o = t->createObject("Bare");
+    auto& r = o.addComponent<MeshRenderer>();
+    r.mesh = t->assets().load<Mesh>("mesh:bevelBox");
+    EXPECT_EQ(&r.drawnMaterial(0), &defaultMaterial(t.engine()));
+    EXPECT_EQ(&r.drawnMaterial(1), &defaultMaterial(t.engine()));
+    r.setSharedMaterials({AssetRef<Material>(), body()});
+    r.material(0)->setColor("_BaseColor", kGreen);
+    EXPECT_EQ(defaultMaterial(t.engine()).mainColor(), Color::white());
+    EXPECT_EQ(r.material(5), nullptr);
+}
+
+TEST_F(MeshRendererTest, BoundsOfARotatedScaledBoxAreItsWorldBoxAndFollowTheParent) {
+    GameObject& parent = t->createObject("Parent");
+    GameObject& o = t->createObject("Box", &parent.transform());
+    auto& r = o.addComponent<MeshRenderer>();
+    r.mesh = t->assets().load<Mesh>("mesh:box");
+    o.transform().setLocalPosition({1, 2, 3});
+    o.transform().setLocalScale({2, 1, 4});
+
+    struct Case {
+        float yaw;
+        Vec3 extents;
+    };
+    const float diag = 0.5f * (2 + 4) * std::sqrt(0.5f);
+    for (const Case& c : {Case{0, {1, 0.5f, 2}}, Case{90, {2, 0.5f, 1}}, Case{45, {diag, 0.5f, diag}}}) {
+        o.transform().setLocalEulerAngles({0, c.yaw, 0});
+        const Bounds b = r.bounds();
+        EXPECT_NEAR(b.center.x, 1, 1e-5f);
+        EXPECT_NEAR(b.center.y, 2, 1e-5f);
+        EXPECT_NEAR(b.center.z, 3, 1e-5f);
+        EXPECT_NEAR(b.extents.x, c.extents.x, 1e-4f) << "yaw " << c.yaw;
+        EXPECT_NEAR(b.extents.y, c.extents.y, 1e-4f) << "yaw " << c.yaw;
+        EXPECT_NEAR(b.extents.z, c.extents.z, 1e-4f) << "yaw " << c.yaw;
+    }
+    // Tipped 90 degrees about x the 4-long side stands up.
+    o.transform().setLocalEulerAngles({90, 0, 0});
+    EXPECT_NEAR(r.bounds().extents.y, 2, 1e-4f);
+    EXPECT_NEAR(r.bounds().extents.z, 0.5f, 1e-4f);
+
+    parent.transform().setPosition({10, 0, 0});
+    parent.transform().setLocalScale({0.5f, 0.5f, 0.5f});
+    EXPECT_NEAR(r.bounds().center.x, 10.5f, 1e-4f) << "a moved parent moves the bounds";
+    EXPECT_NEAR(r.bounds().extents.y, 1, 1e-4f);
+}
+
+TEST_F(MeshRendererTest, SceneFilesNameMeshesAndMaterialsAndUnknownMeshesAreErrors) {
+    std::vector<LoadError> errors;
+    ASSERT_TRUE(SceneLoader::loadScene(t.engine(), "scenes/block.json", errors));
+    auto* r = t->find("Block")->getComponent<MeshRenderer>();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->mesh->subMeshCount(), 2u);
+    ASSERT_EQ(r->sharedMaterials().size(), 2u);
+    EXPECT_TRUE(r->sharedMaterial(0)->isKeywordEnabled("_EMISSION"));
+
+    const auto check = SceneLoader::checkScene(t.engine(), "scenes/unknown_mesh.json");
+    ASSERT_FALSE(check.empty());
+    EXPECT_NE(check[0].text().find("mesh:teapot"), std::string::npos) << check[0].text();
+    EXPECT_NE(check[0].text().find("mesh:bevelBox"), std::string::npos)
+        << "the error lists the meshes there are";
+}
+
+TEST_F(MeshRendererTest, OnlyEnabledRenderersOnActiveObjectsInViewAreDrawn) {
+    GameObject& camObject = t->createObject("Camera");
+    camObject.setTag("MainCamera");
+    camObject.transform().setPosition({0, 0, -10});
+    camObject.addComponent<Camera>();
+    MeshRenderer& seen = block("Seen");
+    MeshRenderer& disabled = block("Disabled");
+    MeshRenderer& hidden = block("Hidden");
+    MeshRenderer& behind = block("Behind");
+    behind.transform().setPosition({0, 0, -30});
+    disabled.setEnabled(false);
+    hidden.gameObject().setActive(false);
+
+    t.frames(1);
+    const RenderFrame& f = t->subsystem<RenderSystem>()->lastFrame();
+    EXPECT_EQ(f.stats.renderers, 1);
+    EXPECT_EQ(f.stats.culled, 1);
+    ASSERT_EQ(f.opaque.size(), 2u) << "one draw per sub-mesh";
+    EXPECT_EQ(f.opaque[0].material, seen.sharedMaterial(0));
+    EXPECT_EQ(f.opaque[1].material, seen.sharedMaterial(1));
+
+    disabled.setEnabled(true);
+    hidden.gameObject().setActive(true);
+    t->destroy(seen.gameObject());
+    t.frames(2); // the removal takes effect once the frame that asked for it is drawn
+    EXPECT_EQ(t->subsystem<RenderSystem>()->lastFrame().stats.renderers, 2);
+}
