@@ -31,8 +31,6 @@ struct StackFixture {
         installPhysics(t.engine());
         installTweens(t.engine());
         Vantor::registerKit(t.engine());
-        // The thrown template needs its effect type whether or not the collectables folder is built in.
-        t->registry().component<CollectablePopulationEffect>("CollectablePopulationEffect");
         runner = &t->createObject("Runner");
         runner->transform().setPosition({2, 0, 1});
         GameObject& root = t->createObject("Items");
