@@ -64,11 +64,7 @@ struct RunnerFixture {
     RunnerFixture() {
         installPhysics(t.engine());
         installTweens(t.engine());
-        Vantor::registerInputTypes(t.engine());
-        Vantor::registerModifierTypes(t.engine());
-        Vantor::registerLocomotionTypes(t.engine());
-        t->registry().component<CrowdManager>("CrowdManager");
-        t->registry().component<Vantor::PopulatedEntity::PopulatedEntity>("PopulatedEntity");
+        Vantor::registerKit(t.engine());
         t->subsystem<PhysicsWorld>()->setLayerCollision(kMemberLayer, kRunnerLayer, false);
         floor = &t->createObject("Floor");
         floor->transform().setPosition({0, -0.5f, 0});

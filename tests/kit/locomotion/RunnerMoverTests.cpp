@@ -13,7 +13,7 @@
 namespace kit_locomotion_tests {
 namespace {
 
-/// The critically damped spring exactly as the runner's locomotion is specified, on one axis.
+/// The critically damped spring written out from its formula, on one axis, apart from the engine's.
 float referenceSpring(float current, float target, float& velocity, float smoothTime, float dt) {
     smoothTime = std::max(0.0001f, smoothTime);
     const float omega = 2.0f / smoothTime;

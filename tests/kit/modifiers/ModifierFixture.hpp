@@ -48,11 +48,7 @@ inline void registerTestTypes(Engine& e) {
     installPhysics(e);
     installTweens(e);
     installAnimation(e);
-    Vantor::registerModifierTypes(e);
-    Vantor::registerLocomotionTypes(e);
-    e.registry().component<CrowdManager>("CrowdManager");
-    e.registry().component<PopulatedEntity>("PopulatedEntity");
-    e.registry().component<Damageable>("Damageable");
+    Vantor::registerKit(e);
 }
 
 struct ModifierFixture {
