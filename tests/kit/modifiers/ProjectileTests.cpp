@@ -3,6 +3,7 @@
 #include "ModifierFixture.hpp"
 
 #include "kit/modifiers/pool/ProjectilePool.hpp"
+#include "platform/tween/TweenManager.hpp"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,22 @@ TEST(Projectile, AHitOnADamageableDealsTheDamageAndReturnsAtOnceOtherCollidersAr
     f.t.seconds(1.2f);
     EXPECT_TRUE(again.gameObject().activeSelf());
     EXPECT_EQ(target.HitPoint(), 7);
+}
+
+TEST(Projectile, ShotsOfAWarmedUpPoolReuseTheStorageOfTheirTimers) {
+    ProjectileFixture f;
+    const TweenManager& tweens = *f.t->subsystem<TweenManager>();
+    f.fire({0, 1, 0});
+    f.t.seconds(1.6f); // the first shot made the storage of its timer
+    const int storage = tweens.storageCount();
+    const int free = tweens.pooledTweeners();
+    EXPECT_GT(free, 0) << "kept for the next shot";
+    for (int shot = 0; shot < 3; ++shot) {
+        f.fire({0, 1, 0});
+        f.t.seconds(1.6f);
+        EXPECT_EQ(tweens.storageCount(), storage) << shot;
+        EXPECT_EQ(tweens.pooledTweeners(), free) << shot;
+    }
 }
 
 TEST(ProjectilePool, KeepsAtMostMaxSizeReleasedAndRemovesTheRest) {
