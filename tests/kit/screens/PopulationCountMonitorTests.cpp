@@ -1,6 +1,7 @@
 #include "kit/CrowdScene.hpp"
 
 #include "kit/screens/PopulationCountMonitor.hpp"
+#include "platform/tween/TweenManager.hpp"
 #include "platform/ui/Text.hpp"
 
 #include <string>
@@ -63,6 +64,19 @@ TEST(PopulationCountMonitor, CountsToEachChangeAndRestartsFromTheNumberShown) {
     EXPECT_EQ(falling.back(), "2");
     for (std::size_t i = 1; i < falling.size(); ++i)
         EXPECT_EQ(std::stoi(falling[i]), std::stoi(falling[i - 1]) - 1) << "one integer at a time";
+}
+
+TEST(PopulationCountMonitor, EveryCountReusesTheTweenStorageOfTheLast) {
+    // The crowd is empty, so the monitor's counts are the only tweens; a battle starts one per loss.
+    CountScene c;
+    const auto& tweens = *c.s->subsystem<platform::TweenManager>();
+    for (int count : {5, 2, 7, 6}) {
+        SCOPED_TRACE(count);
+        c.crowd->PopulationChanged.raise(count);
+        EXPECT_EQ(c.watch(0.6f).back(), std::to_string(count));
+        EXPECT_EQ(tweens.storageCount(), 1);
+        EXPECT_EQ(tweens.pooledTweeners(), 1);
+    }
 }
 
 TEST(PopulationCountMonitor, NeverCallsIntoARemovedManagerOrLabel) {

@@ -3,6 +3,7 @@
 #include "kit/modifiers/IntThreshold.hpp"
 #include "kit/modifiers/TransformationModifier.hpp"
 #include "kit/screens/TransformationLevelMonitor.hpp"
+#include "platform/tween/TweenManager.hpp"
 #include "platform/ui/Text.hpp"
 
 namespace {
@@ -53,6 +54,18 @@ TEST(TransformationLevelMonitor, CountsToTheLevelOrTheExperience) {
     l.s.seconds(0.6f);
     EXPECT_EQ(l.levelLabel->text, "1");
     EXPECT_EQ(l.experienceLabel->text, "25");
+
+    // Once settled, further counts run on the storage the earlier ones left behind.
+    const auto& tweens = *l.s->subsystem<platform::TweenManager>();
+    const int storage = tweens.storageCount();
+    const int free = tweens.pooledTweeners();
+    for (int experience : {3, 4}) {
+        l.modifier->ExperienceChanged.raise(experience);
+        l.s.seconds(0.6f);
+        EXPECT_EQ(l.experienceLabel->text, std::to_string(experience));
+        EXPECT_EQ(tweens.storageCount(), storage);
+        EXPECT_EQ(tweens.pooledTweeners(), free);
+    }
 }
 
 TEST(TransformationLevelMonitor, NeverCallsIntoARemovedModifier) {
