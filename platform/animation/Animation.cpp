@@ -234,18 +234,14 @@ void Animation::advance(float dt) {
     if (ended) rt.playing = false;
 
     if (!rt.events.empty()) {
-        const Handle self = handle();
-        dispatchClipEvents(
-            gameObject(), rt.events,
-            [this, self] { return detail::resolveComponent(self) == this && isActiveAndEnabled(); },
-            [this](const PendingClipEvent& p) {
-                Runtime& r = *rt_;
-                const std::string key = "event:" + p.event->function;
-                if (std::find(r.warned.begin(), r.warned.end(), key) != r.warned.end()) return;
-                r.warned.push_back(key);
-                log::warning("Animation on \"" + gameObject().path() +
-                             "\": no component takes the animation event \"" + p.event->function + "\"");
-            });
+        dispatchClipEvents(*this, rt.events, [this](const PendingClipEvent& p) {
+            Runtime& r = *rt_;
+            const std::string key = "event:" + p.event->function;
+            if (std::find(r.warned.begin(), r.warned.end(), key) != r.warned.end()) return;
+            r.warned.push_back(key);
+            log::warning("Animation on \"" + gameObject().path() +
+                         "\": no component takes the animation event \"" + p.event->function + "\"");
+        });
     }
 }
 

@@ -585,14 +585,10 @@ void Animator::advance(float dt) {
     }
 
     if (!rt.events.empty()) {
-        const Handle self = handle();
-        dispatchClipEvents(
-            gameObject(), rt.events,
-            [this, self] { return detail::resolveComponent(self) == this && isActiveAndEnabled(); },
-            [this](const PendingClipEvent& p) {
-                warnOnce((warnKey(kWarnEvent, stringToHash(p.event->function))),
-                         "no component takes the animation event", p.event->function);
-            });
+        dispatchClipEvents(*this, rt.events, [this](const PendingClipEvent& p) {
+            warnOnce((warnKey(kWarnEvent, stringToHash(p.event->function))),
+                     "no component takes the animation event", p.event->function);
+        });
     }
 }
 
