@@ -134,53 +134,57 @@ bool readKeyTime(Reader& r, const Json& key, const std::string& where, float& ti
     return true;
 }
 
-void readVec3Keys(Reader& r, const Json& j, const std::string& where, std::vector<Keyframe<Vec3>>& out) {
+// Reads a list of key frames; `readValue(value, at, out)` turns one key's "value" into a V, or
+// reports why it cannot and returns false (that key is left out). Keys end up sorted by time.
+template <class V, class ReadValue>
+void readKeys(Reader& r, const Json& j, const std::string& where, std::vector<Keyframe<V>>& out,
+              ReadValue readValue) {
     if (!j.is_array() || j.empty()) {
         r.error(where, "expected a non-empty list of key frames");
         return;
     }
     for (std::size_t i = 0; i < j.size(); ++i) {
         const std::string at = where + "[" + std::to_string(i) + "]";
-        Keyframe<Vec3> k;
+        Keyframe<V> k;
         if (!readKeyTime(r, j[i], at, k.time)) continue;
-        float f[3];
-        if (!readNumbers(j[i]["value"], f, 3)) {
-            r.error(at, "expected \"value\": [x, y, z]");
-            continue;
-        }
-        k.value = {f[0], f[1], f[2]};
+        if (!readValue(j[i]["value"], at, k.value)) continue;
         out.push_back(k);
     }
     std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.time < b.time; });
 }
 
+void readVec3Keys(Reader& r, const Json& j, const std::string& where, std::vector<Keyframe<Vec3>>& out) {
+    readKeys(r, j, where, out, [&](const Json& value, const std::string& at, Vec3& v) {
+        float f[3];
+        if (!readNumbers(value, f, 3)) {
+            r.error(at, "expected \"value\": [x, y, z]");
+            return false;
+        }
+        v = {f[0], f[1], f[2]};
+        return true;
+    });
+}
+
 void readRotationKeys(Reader& r, const Json& j, const std::string& where, std::vector<Keyframe<Quat>>& out) {
-    if (!j.is_array() || j.empty()) {
-        r.error(where, "expected a non-empty list of key frames");
-        return;
-    }
-    for (std::size_t i = 0; i < j.size(); ++i) {
-        const std::string at = where + "[" + std::to_string(i) + "]";
-        Keyframe<Quat> k;
-        if (!readKeyTime(r, j[i], at, k.time)) continue;
+    readKeys(r, j, where, out, [&](const Json& value, const std::string& at, Quat& v) {
         float f[4];
-        if (readNumbers(j[i]["value"], f, 3)) {
-            k.value = math::fromEuler({f[0], f[1], f[2]});
-        } else if (readNumbers(j[i]["value"], f, 4)) {
+        if (readNumbers(value, f, 3)) {
+            v = math::fromEuler({f[0], f[1], f[2]});
+            return true;
+        }
+        if (readNumbers(value, f, 4)) {
             const Quat q(f[3], f[0], f[1], f[2]);
             const float len = glm::length(q);
             if (len < 1e-6f) {
                 r.error(at, "a rotation quaternion cannot be zero");
-                continue;
+                return false;
             }
-            k.value = q / len;
-        } else {
-            r.error(at, "expected \"value\": Euler degrees [x, y, z] or a quaternion [x, y, z, w]");
-            continue;
+            v = q / len;
+            return true;
         }
-        out.push_back(k);
-    }
-    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.time < b.time; });
+        r.error(at, "expected \"value\": Euler degrees [x, y, z] or a quaternion [x, y, z, w]");
+        return false;
+    });
 }
 
 } // namespace
