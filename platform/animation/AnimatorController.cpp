@@ -1,6 +1,7 @@
 #include "platform/animation/AnimatorController.hpp"
 
 #include "platform/animation/AnimationClip.hpp"
+#include "platform/animation/AnimationFileReader.hpp"
 #include "platform/animation/Animator.hpp"
 #include "platform/core/SceneLoader.hpp"
 
@@ -12,52 +13,6 @@ namespace platform {
 namespace {
 
 constexpr const char* kAnyState = "Any State";
-
-struct Reader {
-    const std::string& file;
-    std::vector<LoadError>& errors;
-    bool ok = true;
-    void error(const std::string& field, const std::string& message) {
-        errors.push_back({file, "", field, message});
-        ok = false;
-    }
-    void unknownKeys(const Json& j, const std::string& at, std::initializer_list<const char*> known) {
-        for (auto it = j.begin(); it != j.end(); ++it)
-            if (std::none_of(known.begin(), known.end(), [&](const char* k) { return it.key() == k; }))
-                error(at.empty() ? it.key() : at + "." + it.key(), "unknown key");
-    }
-    bool number(const Json& j, const std::string& at, const char* key, float& out) {
-        if (!j.contains(key)) return true;
-        const Json& v = j[key];
-        if (!v.is_number() || !std::isfinite(v.get<double>())) {
-            error(at + "." + key, "expected a number");
-            return false;
-        }
-        out = v.get<float>();
-        return true;
-    }
-    bool boolean(const Json& j, const std::string& at, const char* key, bool& out) {
-        if (!j.contains(key)) return true;
-        if (!j[key].is_boolean()) {
-            error(at + "." + key, "expected true or false");
-            return false;
-        }
-        out = j[key].get<bool>();
-        return true;
-    }
-    bool string(const Json& j, const std::string& at, const char* key, std::string& out, bool required) {
-        if (!j.contains(key)) {
-            if (required) error(at + "." + key, "missing");
-            return !required;
-        }
-        if (!j[key].is_string()) {
-            error(at + "." + key, "expected a string");
-            return false;
-        }
-        out = j[key].get<std::string>();
-        return true;
-    }
-};
 
 bool parseType(const std::string& s, AnimatorParameterType& t) {
     if (s == "float")
@@ -106,7 +61,7 @@ bool modeFits(AnimatorConditionMode m, AnimatorParameterType t) {
     return false;
 }
 
-void readParameters(Reader& r, const Json& list, AnimatorController& c) {
+void readParameters(AnimationFileReader& r, const Json& list, AnimatorController& c) {
     if (!list.is_array()) {
         r.error("parameters", "expected a list of parameters");
         return;
@@ -146,8 +101,8 @@ void readParameters(Reader& r, const Json& list, AnimatorController& c) {
     }
 }
 
-void readStates(Reader& r, AssetStore& store, const Json& list, const std::string& at, AnimatorController& c,
-                AnimatorLayer& layer) {
+void readStates(AnimationFileReader& r, AssetStore& store, const Json& list, const std::string& at,
+                AnimatorController& c, AnimatorLayer& layer) {
     if (!list.is_array() || list.empty()) {
         r.error(at, "a layer needs a non-empty list of states");
         return;
@@ -200,8 +155,8 @@ int stateIndex(const AnimatorLayer& layer, const std::string& name) {
     return -1;
 }
 
-void readTransitions(Reader& r, const Json& list, const std::string& at, const AnimatorController& c,
-                     AnimatorLayer& layer) {
+void readTransitions(AnimationFileReader& r, const Json& list, const std::string& at,
+                     const AnimatorController& c, AnimatorLayer& layer) {
     if (!list.is_array()) {
         r.error(at, "expected a list of transitions");
         return;
@@ -307,7 +262,7 @@ int AnimatorController::findLayer(std::string_view name) const {
 std::unique_ptr<AnimatorController> AnimatorController::fromJson(AssetStore& store, const Json& doc,
                                                                  const std::string& path,
                                                                  std::vector<LoadError>& errors) {
-    Reader r{path, errors};
+    AnimationFileReader r{path, errors};
     if (!doc.is_object()) {
         r.error("", "an animator controller is a JSON object");
         return nullptr;
