@@ -84,18 +84,12 @@ Quat smoothQuat(const std::vector<Keyframe<Quat>>& k, std::size_t i0, std::size_
 
 // ---- Reading ------------------------------------------------------------------------------------
 
+constexpr std::pair<const char*, KeyInterpolation> kInterpolations[] = {{"linear", KeyInterpolation::Linear},
+                                                                        {"smooth", KeyInterpolation::Smooth},
+                                                                        {"step", KeyInterpolation::Step}};
+
 bool readInterpolation(const Json& j, KeyInterpolation& out) {
-    if (!j.is_string()) return false;
-    const std::string s = j.get<std::string>();
-    if (s == "linear")
-        out = KeyInterpolation::Linear;
-    else if (s == "smooth")
-        out = KeyInterpolation::Smooth;
-    else if (s == "step")
-        out = KeyInterpolation::Step;
-    else
-        return false;
-    return true;
+    return j.is_string() && lookupName(j.get_ref<const std::string&>(), kInterpolations, out);
 }
 
 bool readNumbers(const Json& j, float* out, std::size_t n) {

@@ -6,8 +6,11 @@
 #include "platform/core/LoadError.hpp"
 #include "platform/core/Reflection.hpp"
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -28,5 +31,16 @@ struct AnimationFileReader {
     /// A `required` string that is absent is reported too.
     bool string(const Json& j, const std::string& at, const char* key, std::string& out, bool required);
 };
+
+/// The value a file's word stands for, from a table of (word, value); false when it is none of them.
+template <class E, std::size_t N>
+bool lookupName(std::string_view name, const std::pair<const char*, E> (&table)[N], E& out) {
+    for (const auto& [word, value] : table)
+        if (name == word) {
+            out = value;
+            return true;
+        }
+    return false;
+}
 
 } // namespace platform

@@ -14,37 +14,16 @@ namespace {
 
 constexpr const char* kAnyState = "Any State";
 
-bool parseType(const std::string& s, AnimatorParameterType& t) {
-    if (s == "float")
-        t = AnimatorParameterType::Float;
-    else if (s == "int")
-        t = AnimatorParameterType::Int;
-    else if (s == "bool")
-        t = AnimatorParameterType::Bool;
-    else if (s == "trigger")
-        t = AnimatorParameterType::Trigger;
-    else
-        return false;
-    return true;
-}
+constexpr std::pair<const char*, AnimatorParameterType> kParameterTypes[] = {
+    {"float", AnimatorParameterType::Float},
+    {"int", AnimatorParameterType::Int},
+    {"bool", AnimatorParameterType::Bool},
+    {"trigger", AnimatorParameterType::Trigger}};
 
-bool parseMode(const std::string& s, AnimatorConditionMode& m) {
-    if (s == "If")
-        m = AnimatorConditionMode::If;
-    else if (s == "IfNot")
-        m = AnimatorConditionMode::IfNot;
-    else if (s == "Greater")
-        m = AnimatorConditionMode::Greater;
-    else if (s == "Less")
-        m = AnimatorConditionMode::Less;
-    else if (s == "Equals")
-        m = AnimatorConditionMode::Equals;
-    else if (s == "NotEqual")
-        m = AnimatorConditionMode::NotEqual;
-    else
-        return false;
-    return true;
-}
+constexpr std::pair<const char*, AnimatorConditionMode> kConditionModes[] = {
+    {"If", AnimatorConditionMode::If},           {"IfNot", AnimatorConditionMode::IfNot},
+    {"Greater", AnimatorConditionMode::Greater}, {"Less", AnimatorConditionMode::Less},
+    {"Equals", AnimatorConditionMode::Equals},   {"NotEqual", AnimatorConditionMode::NotEqual}};
 
 bool modeFits(AnimatorConditionMode m, AnimatorParameterType t) {
     switch (m) {
@@ -77,7 +56,7 @@ void readParameters(AnimationFileReader& r, const Json& list, AnimatorController
         AnimatorParameter p;
         std::string type;
         if (!r.string(pj, at, "name", p.name, true) || !r.string(pj, at, "type", type, true)) continue;
-        if (!parseType(type, p.type)) {
+        if (!lookupName(type, kParameterTypes, p.type)) {
             r.error(at + ".type", "expected float, int, bool or trigger, not \"" + type + "\"");
             continue;
         }
@@ -212,7 +191,7 @@ void readTransitions(AnimationFileReader& r, const Json& list, const std::string
                     r.error(cat + ".parameter", "no parameter \"" + param + "\"");
                     continue;
                 }
-                if (!parseMode(mode, cond.mode)) {
+                if (!lookupName(mode, kConditionModes, cond.mode)) {
                     r.error(cat + ".mode",
                             "expected If, IfNot, Greater, Less, Equals or NotEqual, not \"" + mode + "\"");
                     continue;
@@ -240,6 +219,12 @@ void readTransitions(AnimationFileReader& r, const Json& list, const std::string
 }
 
 } // namespace
+
+const char* parameterTypeName(AnimatorParameterType t) {
+    for (const auto& [word, type] : kParameterTypes)
+        if (type == t) return word;
+    return "?";
+}
 
 int AnimatorLayer::findState(int hash) const {
     for (std::size_t i = 0; i < states.size(); ++i)
