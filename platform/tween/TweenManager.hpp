@@ -112,6 +112,9 @@ private:
     State& acquire(bool sequence);
     TweenHandle handleOf(const State& s);
     TweenHandle startTransformTween(Transform& t, int kind, const Vec3& to, float duration);
+    TweenHandle startAxisTween(Transform& t, int kind, int axis, float to, float duration);
+    TweenHandle startJumpTween(Transform& t, int kind, const Vec3& end, float jumpPower, int numJumps,
+                               float duration);
 
     // Life.
     void markDead(State& s);
