@@ -120,19 +120,27 @@ TweenHandle TweenManager::handleOf(const State& s) {
     return TweenHandle(this, s.slotIndex, s.serial);
 }
 
+std::uint32_t TweenManager::newStorage() {
+    std::uint32_t slot;
+    if (!emptySlots_.empty()) {
+        slot = emptySlots_.back();
+        emptySlots_.pop_back();
+    } else {
+        slot = static_cast<std::uint32_t>(slots_.size());
+        slots_.emplace_back();
+    }
+    slots_[slot] = std::make_unique<State>();
+    return slot;
+}
+
 TweenManager::State& TweenManager::acquire(bool sequence) {
     std::vector<std::uint32_t>& pool = sequence ? freeSequences_ : freeTweens_;
     std::uint32_t slot;
     if (!pool.empty()) {
         slot = pool.back();
         pool.pop_back();
-    } else if (!emptySlots_.empty()) {
-        slot = emptySlots_.back();
-        emptySlots_.pop_back();
-        slots_[slot] = std::make_unique<State>();
     } else {
-        slot = static_cast<std::uint32_t>(slots_.size());
-        slots_.push_back(std::make_unique<State>());
+        slot = newStorage();
     }
     State& s = *slots_[slot];
     s.slotIndex = slot;
@@ -152,15 +160,7 @@ void TweenManager::setCapacity(int tweeners, int sequences) {
     for (const auto& p : slots_)
         if (p) ++(p->sequenceStorage ? haveSequences : haveTweens);
     auto make = [this](bool sequence) {
-        std::uint32_t slot;
-        if (!emptySlots_.empty()) {
-            slot = emptySlots_.back();
-            emptySlots_.pop_back();
-        } else {
-            slot = static_cast<std::uint32_t>(slots_.size());
-            slots_.emplace_back();
-        }
-        slots_[slot] = std::make_unique<State>();
+        const std::uint32_t slot = newStorage();
         State& s = *slots_[slot];
         s.slotIndex = slot;
         s.sequenceStorage = sequence;
