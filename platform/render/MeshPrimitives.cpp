@@ -62,36 +62,37 @@ void joinRows(MeshBuilder& b, std::uint32_t first, int rows, int segments, const
         }
 }
 
+struct Primitive {
+    const char* name;
+    Mesh (*make)();
+};
+// Each at its default detail.
+constexpr Primitive kPrimitives[] = {
+    {"mesh:box", makeBoxMesh},
+    {"mesh:bevelBox", [] { return makeBevelBoxMesh(); }},
+    {"mesh:sphere", [] { return makeSphereMesh(); }},
+    {"mesh:cylinder", [] { return makeCylinderMesh(); }},
+    {"mesh:capsule", [] { return makeCapsuleMesh(); }},
+    {"mesh:cone", [] { return makeConeMesh(); }},
+    {"mesh:plane", makePlaneMesh},
+    {"mesh:quad", makeQuadMesh},
+};
 } // namespace
 
 std::span<const char* const> primitiveMeshNames() {
-    static constexpr std::array<const char*, 8> kNames = {"mesh:box",      "mesh:bevelBox", "mesh:sphere",
-                                                          "mesh:cylinder", "mesh:capsule",  "mesh:cone",
-                                                          "mesh:plane",    "mesh:quad"};
+    static constexpr auto kNames = [] {
+        std::array<const char*, std::size(kPrimitives)> names{};
+        for (std::size_t i = 0; i < names.size(); ++i)
+            names[i] = kPrimitives[i].name;
+        return names;
+    }();
     return kNames;
 }
 
 std::unique_ptr<Mesh> makePrimitiveMesh(std::string_view name) {
-    Mesh m;
-    if (name == "mesh:box")
-        m = makeBoxMesh();
-    else if (name == "mesh:bevelBox")
-        m = makeBevelBoxMesh();
-    else if (name == "mesh:sphere")
-        m = makeSphereMesh();
-    else if (name == "mesh:cylinder")
-        m = makeCylinderMesh();
-    else if (name == "mesh:capsule")
-        m = makeCapsuleMesh();
-    else if (name == "mesh:cone")
-        m = makeConeMesh();
-    else if (name == "mesh:plane")
-        m = makePlaneMesh();
-    else if (name == "mesh:quad")
-        m = makeQuadMesh();
-    else
-        return nullptr;
-    return std::make_unique<Mesh>(std::move(m));
+    for (const Primitive& p : kPrimitives)
+        if (name == p.name) return std::make_unique<Mesh>(p.make());
+    return nullptr;
 }
 
 Mesh makeBoxMesh() {
