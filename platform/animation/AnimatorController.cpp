@@ -5,9 +5,6 @@
 #include "platform/animation/Animator.hpp"
 #include "platform/core/SceneLoader.hpp"
 
-#include <algorithm>
-#include <cmath>
-
 namespace platform {
 
 namespace {
