@@ -8,7 +8,7 @@
 // member pulled every step), the worst steady case. The per-frame cost of the runner's own code is
 // small against the physics of its members; read the figures as ratios between N, on one machine.
 
-#include "AllocationCounter.hpp"
+#include "BenchSupport.hpp"
 
 #include "kit/Kit.hpp"
 #include "kit/input/InputChannelSO.hpp"
@@ -30,8 +30,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 
 using namespace platform;
@@ -44,8 +42,6 @@ constexpr int kMemberLayer = 8;
 constexpr int kRunnerLayer = 9;
 
 std::string benchAssets() {
-    const auto dir = std::filesystem::temp_directory_path() / "stackrun-bench-runner";
-    std::filesystem::create_directories(dir / "bench");
     const Json member = {
         {"root",
          {{"id", "member"},
@@ -63,8 +59,7 @@ std::string benchAssets() {
                 {{"type", "AnimationModifiable"}},
                 {{"type", "IntervalTriggerModifiable"}}})},
           {"children", Json::array({{{"name", "Visuals"}}})}}}};
-    std::ofstream(dir / "bench" / "member.json") << member.dump();
-    return dir.string();
+    return bench_support::writeBenchAssets("stackrun-bench-runner", {{"member.json", member}});
 }
 
 struct RunnerWorld {
@@ -144,35 +139,26 @@ struct RunnerWorld {
     }
 };
 
-void report(benchmark::State& state, long long allocationsBefore, int members, float travelled) {
+void timeRunning(benchmark::State& state, RunnerWorld& w, int members) {
+    const float z0 = w.body->transform().position().z;
+    bench_support::timeFrames(state, [&] { w.frame(); });
     state.counters["members"] = members;
     // Forward distance per frame: the runner really runs (3 units/s is 0.06 per 0.02 s frame).
-    state.counters["forward/frame"] =
-        benchmark::Counter(static_cast<double>(travelled), benchmark::Counter::kAvgIterations);
-    state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(bench_support::allocations() - allocationsBefore),
-                           benchmark::Counter::kAvgIterations);
+    state.counters["forward/frame"] = benchmark::Counter(
+        static_cast<double>(w.body->transform().position().z - z0), benchmark::Counter::kAvgIterations);
 }
 
 void BM_RunnerMoving(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     RunnerWorld w(n);
-    const float z0 = w.body->transform().position().z;
-    const long long before = bench_support::allocations();
-    for (auto _ : state)
-        w.frame();
-    report(state, before, n, w.body->transform().position().z - z0);
+    timeRunning(state, w, n);
 }
 
 void BM_RunnerMovingWhileOrganizing(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     RunnerWorld w(n);
     w.keepOrganizing();
-    const float z0 = w.body->transform().position().z;
-    const long long before = bench_support::allocations();
-    for (auto _ : state)
-        w.frame();
-    report(state, before, n, w.body->transform().position().z - z0);
+    timeRunning(state, w, n);
 }
 
 } // namespace

@@ -52,6 +52,12 @@ public:
     std::vector<PendingOverrides> pendingOverrides;
 
     void error(std::string message) override { errors.push_back({file, objectPath, field, std::move(message)}); }
+    /// An error about one key of the object being read.
+    void errorAt(const std::string& key, std::string message) {
+        field = key;
+        error(std::move(message));
+        field.clear();
+    }
 
     GameObject* resolveObject(std::string_view ref) override {
         if (ref.empty() || ref[0] != '#') {
@@ -156,11 +162,7 @@ public:
         const std::string myPath = objectPath;
 
         for (auto it = desc.begin(); it != desc.end(); ++it)
-            if (!kObjectKeys.count(it.key())) {
-                field = it.key();
-                error("unknown object key");
-                field.clear();
-            }
+            if (!kObjectKeys.count(it.key())) errorAt(it.key(), "unknown object key");
 
         std::string s;
         if (readValue(desc, "tag", s)) o->setTag(s);
@@ -192,9 +194,7 @@ public:
         if (desc.contains("components")) {
             const Json& comps = desc["components"];
             if (!comps.is_array()) {
-                field = "components";
-                error("expected a list of components");
-                field.clear();
+                errorAt("components", "expected a list of components");
             } else {
                 for (const Json& c : comps) addComponent(*o, c, myPath);
             }
@@ -202,9 +202,7 @@ public:
         if (desc.contains("children")) {
             const Json& kids = desc["children"];
             if (!kids.is_array()) {
-                field = "children";
-                error("expected a list of objects");
-                field.clear();
+                errorAt("children", "expected a list of objects");
             } else {
                 for (const Json& k : kids) build(k, &o->transform(), myPath);
             }
@@ -212,13 +210,9 @@ public:
         objectPath = myPath;
         if (desc.contains("overrides")) {
             if (!desc.contains("template")) {
-                field = "overrides";
-                error("overrides belong to template instances");
-                field.clear();
+                errorAt("overrides", "overrides belong to template instances");
             } else if (!desc["overrides"].is_object()) {
-                field = "overrides";
-                error("expected an object of child paths");
-                field.clear();
+                errorAt("overrides", "expected an object of child paths");
             } else {
                 pendingOverrides.push_back({o, &desc["overrides"], myPath});
             }
@@ -234,22 +228,15 @@ public:
         }
         const std::string type = desc["type"].get<std::string>();
         for (auto it = desc.begin(); it != desc.end(); ++it)
-            if (!kComponentKeys.count(it.key())) {
-                field = it.key();
-                error("unknown component key (fields go under \"fields\")");
-                field.clear();
-            }
+            if (!kComponentKeys.count(it.key()))
+                errorAt(it.key(), "unknown component key (fields go under \"fields\")");
         const TypeInfo* info = engine.registry().find(type);
         if (!info || info->kind != TypeKind::Component) {
-            field = "type";
-            error("unknown component type \"" + type + "\"");
-            field.clear();
+            errorAt("type", "unknown component type \"" + type + "\"");
             return;
         }
         if (!info->createComponent) {
-            field = "type";
-            error("component type \"" + type + "\" cannot be created");
-            field.clear();
+            errorAt("type", "component type \"" + type + "\" cannot be created");
             return;
         }
         std::unique_ptr<Component> c = info->createComponent();
@@ -268,9 +255,7 @@ public:
         }
         if (desc.contains("fields")) {
             if (!desc["fields"].is_object()) {
-                field = "fields";
-                error("expected an object of field values");
-                field.clear();
+                errorAt("fields", "expected an object of field values");
             } else {
                 pendingFields.push_back({&ref, &desc["fields"], path});
             }
@@ -296,9 +281,7 @@ public:
             objectPath = p.objectPath;
             Transform* t = it.key().empty() ? &p.instance->transform() : p.instance->transform().find(it.key());
             if (!t) {
-                field = "overrides";
-                error("no child \"" + it.key() + "\" in the template");
-                field.clear();
+                errorAt("overrides", "no child \"" + it.key() + "\" in the template");
                 continue;
             }
             const std::string path = p.objectPath + (it.key().empty() ? "" : "/" + it.key());
@@ -323,15 +306,11 @@ public:
                     }
                 objectPath = path;
                 if (!target) {
-                    field = c.key();
-                    error("no component " + c.key() + " to override");
-                    field.clear();
+                    errorAt(c.key(), "no component " + c.key() + " to override");
                     continue;
                 }
                 if (!c.value().is_object()) {
-                    field = c.key();
-                    error("expected an object of field values");
-                    field.clear();
+                    errorAt(c.key(), "expected an object of field values");
                     continue;
                 }
                 readFields(*target, c.value(), path);

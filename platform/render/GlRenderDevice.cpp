@@ -21,6 +21,16 @@ const void* byteOffset(std::size_t bytes) {
 Vec4 toVec4(const Color& c) {
     return {c.r, c.g, c.b, c.a};
 }
+// Makes and binds a vertex array whose attribute 0 walks the four corners of a triangle strip.
+void makeCornerArray(const float (&corners)[8], GLuint& vao, GLuint& buffer) {
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+}
 } // namespace
 
 std::unique_ptr<GlRenderDevice> GlRenderDevice::create(const AssetStore& store, std::string& error) {
@@ -102,13 +112,7 @@ bool GlRenderDevice::init(std::string& error) {
 
     // Particles: a quad strip of corners, and one position-size and one colour per particle.
     const float centred[8] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
-    glGenVertexArrays(1, &particleVao_);
-    glBindVertexArray(particleVao_);
-    glGenBuffers(1, &particleCorners_);
-    glBindBuffer(GL_ARRAY_BUFFER, particleCorners_);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(centred), centred, GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    makeCornerArray(centred, particleVao_, particleCorners_);
     glGenBuffers(1, &particleBuffer_);
     glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
     glEnableVertexAttribArray(1);
@@ -119,13 +123,7 @@ bool GlRenderDevice::init(std::string& error) {
     glVertexAttribDivisor(2, 1);
 
     const float unit[8] = {0, 0, 1, 0, 0, 1, 1, 1};
-    glGenVertexArrays(1, &overlayVao_);
-    glBindVertexArray(overlayVao_);
-    glGenBuffers(1, &overlayCorners_);
-    glBindBuffer(GL_ARRAY_BUFFER, overlayCorners_);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(unit), unit, GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    makeCornerArray(unit, overlayVao_, overlayCorners_);
     glBindVertexArray(0);
 
     // The shadow map: depth only, compared in the sampler (free 2x2 filtering per tap).
