@@ -11,7 +11,7 @@
 #include "platform/animation/AnimatorController.hpp"
 #include "platform/core/Engine.hpp"
 
-#include "AllocationCounter.hpp"
+#include "BenchSupport.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -94,6 +94,21 @@ struct Scene {
     }
 };
 
+// A second of frames first, then the timed ones; every half second `flip(running)` switches what
+// the characters play.
+template <class Flip>
+void timeSwitchingFrames(benchmark::State& state, Scene& scene, Flip flip) {
+    long frame = 0;
+    auto step = [&] {
+        if (frame % 30 == 0) flip((frame / 30) % 2 != 0);
+        scene.engine.runFrame(1.0f / 60.0f);
+        ++frame;
+    };
+    for (int i = 0; i < 60; ++i)
+        step();
+    bench_support::timeFrames(state, step);
+}
+
 void BM_AnimatorFrame(benchmark::State& state) {
     Scene scene;
     std::vector<Animator*> animators;
@@ -102,21 +117,10 @@ void BM_AnimatorFrame(benchmark::State& state) {
         a.controller = scene.controller;
         animators.push_back(&a);
     }
-    long frame = 0;
-    auto step = [&] {
-        if (frame % 30 == 0)
-            for (Animator* a : animators)
-                a->setFloat("move", (frame / 30) % 2 ? 1.0f : 0.0f);
-        scene.engine.runFrame(1.0f / 60.0f);
-        ++frame;
-    };
-    for (int i = 0; i < 60; ++i)
-        step();
-    const long before = bench_support::allocations();
-    for (auto _ : state)
-        step();
-    state.counters["allocs/frame"] = benchmark::Counter(
-        static_cast<double>(bench_support::allocations() - before) / static_cast<double>(state.iterations()));
+    timeSwitchingFrames(state, scene, [&](bool running) {
+        for (Animator* a : animators)
+            a->setFloat("move", running ? 1.0f : 0.0f);
+    });
 }
 BENCHMARK(BM_AnimatorFrame)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
@@ -128,21 +132,10 @@ void BM_LegacyAnimationFrame(benchmark::State& state) {
         a.clips = {{"IdleLegacy", scene.idle}, {"RunLegacy", scene.run}};
         players.push_back(&a);
     }
-    long frame = 0;
-    auto step = [&] {
-        if (frame % 30 == 0)
-            for (Animation* a : players)
-                a->crossFade((frame / 30) % 2 ? "RunLegacy" : "IdleLegacy", 0.2f);
-        scene.engine.runFrame(1.0f / 60.0f);
-        ++frame;
-    };
-    for (int i = 0; i < 60; ++i)
-        step();
-    const long before = bench_support::allocations();
-    for (auto _ : state)
-        step();
-    state.counters["allocs/frame"] = benchmark::Counter(
-        static_cast<double>(bench_support::allocations() - before) / static_cast<double>(state.iterations()));
+    timeSwitchingFrames(state, scene, [&](bool running) {
+        for (Animation* a : players)
+            a->crossFade(running ? "RunLegacy" : "IdleLegacy", 0.2f);
+    });
 }
 BENCHMARK(BM_LegacyAnimationFrame)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 

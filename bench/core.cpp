@@ -1,7 +1,7 @@
 // Engine core costs. Method: each case builds its world once, then times the operation alone;
 // figures are read as ratios between cases and runs on one machine, not as absolute times.
 
-#include "AllocationCounter.hpp"
+#include "BenchSupport.hpp"
 
 #include "platform/core/Engine.hpp"
 #include "platform/core/HeadlessRunner.hpp"
@@ -9,9 +9,6 @@
 #include "platform/core/SceneLoader.hpp"
 
 #include <benchmark/benchmark.h>
-
-#include <filesystem>
-#include <fstream>
 
 using namespace platform;
 
@@ -35,10 +32,8 @@ public:
     }
 };
 
+// A template of 20 objects and a scene of 1,000 objects.
 std::string benchAssets() {
-    const auto dir = std::filesystem::temp_directory_path() / "stackrun-bench-assets";
-    std::filesystem::create_directories(dir / "bench");
-    // A template of 20 objects and a scene of 1,000 objects, written once.
     Json tpl;
     Json root = {{"name", "Root"}, {"components", Json::array({{{"type", "Spinner"}}})}};
     Json kids = Json::array();
@@ -48,7 +43,6 @@ std::string benchAssets() {
                         {"components", Json::array({{{"type", "Spinner"}}})}});
     root["children"] = kids;
     tpl["root"] = root;
-    std::ofstream(dir / "bench" / "twenty.json") << tpl.dump();
     Json scene;
     Json objs = Json::array();
     for (int i = 0; i < 1000; ++i)
@@ -56,42 +50,31 @@ std::string benchAssets() {
                         {"position", {i % 40, 0, i / 40}},
                         {"components", Json::array({{{"type", "Spinner"}, {"fields", {{"angle", i}}}}})}});
     scene["objects"] = objs;
-    std::ofstream(dir / "bench" / "thousand.json") << scene.dump();
-    return dir.string();
+    return bench_support::writeBenchAssets("stackrun-bench-assets",
+                                           {{"twenty.json", tpl}, {"thousand.json", scene}});
+}
+
+// A few frames first, so every component has started and the lists are at their working size.
+void timeSteadyFrames(benchmark::State& state, Engine& engine) {
+    HeadlessRunner(engine).step(3);
+    bench_support::timeFrames(state, [&] { engine.runFrame(1.0f / 60.0f); });
 }
 
 void FrameOf10000Components(benchmark::State& state) {
     Engine engine;
-    HeadlessRunner run(engine);
-    for (int i = 0; i < 10000; ++i) engine.createObject("S").addComponent<Spinner>();
-    run.step(3);
-    const long long before = bench_support::allocations();
-    long long frames = 0;
-    for (auto _ : state) {
-        engine.runFrame(1.0f / 60.0f);
-        ++frames;
-    }
-    state.counters["allocs/frame"] =
-        static_cast<double>(bench_support::allocations() - before) / static_cast<double>(frames);
+    for (int i = 0; i < 10000; ++i)
+        engine.createObject("S").addComponent<Spinner>();
+    timeSteadyFrames(state, engine);
 }
 BENCHMARK(FrameOf10000Components)->Unit(benchmark::kMicrosecond);
 
 void Resume1000Routines(benchmark::State& state) {
     Engine engine;
-    HeadlessRunner run(engine);
     for (int i = 0; i < 1000; ++i) {
         Waiter& w = engine.createObject("W").addComponent<Waiter>();
         w.startRoutine(w.loop());
     }
-    run.step(3);
-    const long long before = bench_support::allocations();
-    long long frames = 0;
-    for (auto _ : state) {
-        engine.runFrame(1.0f / 60.0f);
-        ++frames;
-    }
-    state.counters["allocs/frame"] =
-        static_cast<double>(bench_support::allocations() - before) / static_cast<double>(frames);
+    timeSteadyFrames(state, engine);
 }
 BENCHMARK(Resume1000Routines)->Unit(benchmark::kMicrosecond);
 

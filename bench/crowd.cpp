@@ -115,6 +115,26 @@ void BM_CrowdPull(benchmark::State& state) {
     report(state, before, n);
 }
 
+// A whole crowd appearing at once: every member's scale grows for 0.5 s (25 physics steps), and the
+// physics world refits each growing body. Timed per frame of the grow-in; hiding again is untimed.
+void BM_CrowdAppearingFrame(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    CrowdWorld w(n);
+    constexpr int kFrames = 25;
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.crowd->AddPopulation(-n);
+        w.runner->runFor(1.0f);
+        state.ResumeTiming();
+        w.crowd->AddPopulation(n);
+        w.runner->step(kFrames);
+    }
+    state.counters["members"] = n;
+    state.counters["per_frame_s"] =
+        benchmark::Counter(static_cast<double>(kFrames),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void BM_FrozenCrowdRidingFrame(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     CrowdWorld w(n);
@@ -132,6 +152,7 @@ void BM_FrozenCrowdRidingFrame(benchmark::State& state) {
 
 BENCHMARK(BM_CrowdOrganizingFrame)->Arg(50)->Arg(100)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CrowdPull)->Arg(50)->Arg(100)->Arg(200)->Arg(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CrowdAppearingFrame)->Arg(50)->Arg(100)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrozenCrowdRidingFrame)->Arg(50)->Arg(100)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

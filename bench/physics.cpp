@@ -4,8 +4,11 @@
 // of 0.02 s (5 s, by which time most have come to rest). The engine runs it through whole frames
 // of 0.02 s, one physics step each (sync of transforms and fields, Bullet's step, write-back of
 // poses, pair tracking); the bare world is Bullet alone with the same shapes, masses, damping,
-// sleeping thresholds and settings. Both are built afresh for every iteration and timed in the same
+// sleeping thresholds and settings (gyroscopic term off, as the engine has it), so both simulate the
+// same pile step for step. Both are built afresh for every iteration and timed in the same
 // run, alternating which goes first; the figure to read is the ratio engine / bare.
+// Asleep500 is the same comparison for 500 boxes standing asleep on the ground: Bullet has little
+// to do there, so it shows the engine's fixed cost per body and step.
 //
 // Triggers200: 200 static trigger boxes in ten rows, 200 bodies gliding through them and wrapping
 // around, a listener counting the entries. Timed per step.
@@ -96,8 +99,17 @@ constexpr float kStep = 0.02f;
 constexpr int kSettleSteps = 250;
 constexpr int kBoxes = 500;
 
-/// Where box i starts: a 10 x 10 grid, five layers, each box turned a little.
-void boxStart(int i, Vec3& p, Quat& q) {
+enum class Layout {
+    Pile, ///< a 10 x 10 grid, five layers, each box turned a little: it tumbles and keeps settling
+    Rest, ///< one flat layer standing on the ground: it falls asleep within the first second
+};
+
+void boxStart(Layout layout, int i, Vec3& p, Quat& q) {
+    if (layout == Layout::Rest) {
+        p = Vec3(float(i % 25) * 1.5f - 18, 0.5f, float(i / 25) * 1.5f - 14);
+        q = math::identity();
+        return;
+    }
     const int layer = i / 100, row = (i / 10) % 10, col = i % 10;
     p = Vec3(float(col) * 1.5f - 6.75f, 1.0f + float(layer) * 1.3f, float(row) * 1.5f - 6.75f);
     q = math::angleAxis(float((i * 37) % 90), glm::normalize(Vec3(float(i % 3), 1, float(i % 5) + 0.5f)));
@@ -111,7 +123,7 @@ float angularDamping() {
 struct EngineSettle {
     std::unique_ptr<Engine> engine;
     PhysicsWorld* world = nullptr;
-    EngineSettle() {
+    explicit EngineSettle(Layout layout = Layout::Pile) {
         engine = std::make_unique<Engine>();
         installPhysics(*engine);
         world = engine->subsystem<PhysicsWorld>();
@@ -121,7 +133,7 @@ struct EngineSettle {
         for (int i = 0; i < kBoxes; ++i) {
             Vec3 p;
             Quat q;
-            boxStart(i, p, q);
+            boxStart(layout, i, p, q);
             GameObject& b = engine->createObject("Box");
             b.transform().setPositionAndRotation(p, q);
             b.addComponent<BoxCollider>();
@@ -136,6 +148,12 @@ struct EngineSettle {
             if (auto* rb = o->getComponent<Rigidbody>(); rb && rb->isSleeping()) ++n;
         return n;
     }
+    double meanHeight() const {
+        double sum = 0;
+        for (GameObject* o : engine->roots(Region::Scene))
+            if (o->getComponent<Rigidbody>()) sum += o->transform().position().y;
+        return sum / kBoxes;
+    }
 };
 
 struct BareSettle {
@@ -147,7 +165,7 @@ struct BareSettle {
     btBoxShape groundShape{btVector3(50, 0.5f, 50)};
     btBoxShape boxShape{btVector3(0.5f, 0.5f, 0.5f)};
     std::vector<std::unique_ptr<btRigidBody>> bodies;
-    BareSettle() {
+    explicit BareSettle(Layout layout = Layout::Pile) {
         world.setGravity(btVector3(0, -9.81f, 0));
         world.setForceUpdateAllAabbs(false);
         btRigidBody::btRigidBodyConstructionInfo g(0, nullptr, &groundShape);
@@ -159,16 +177,20 @@ struct BareSettle {
         for (int i = 0; i < kBoxes; ++i) {
             Vec3 p;
             Quat q;
-            boxStart(i, p, q);
+            boxStart(layout, i, p, q);
             btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &boxShape, inertia);
+            const Quat n = glm::normalize(q);
             info.m_startWorldTransform =
-                btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z));
+                btTransform(btQuaternion(n.x, n.y, n.z, n.w), btVector3(p.x, p.y, p.z));
             info.m_angularDamping = angularDamping();
             info.m_linearSleepingThreshold = bullet::Scene::kLinearSleepSpeed;
             info.m_angularSleepingThreshold = bullet::Scene::kAngularSleepSpeed;
             bodies.push_back(std::make_unique<btRigidBody>(info));
+            // The engine leaves Bullet's gyroscopic term off (it would not respect frozen axes).
+            bodies.back()->setFlags(0);
             world.addRigidBody(bodies.back().get());
         }
+        step(); // as the engine's first, untimed step
     }
     ~BareSettle() {
         for (auto& b : bodies)
@@ -181,6 +203,12 @@ struct BareSettle {
             if (b->getInvMass() > 0 && !b->isActive()) ++n;
         return n;
     }
+    double meanHeight() const {
+        double sum = 0;
+        for (const auto& b : bodies)
+            if (b->getInvMass() > 0) sum += b->getWorldTransform().getOrigin().y();
+        return sum / kBoxes;
+    }
 };
 
 template <class World>
@@ -191,35 +219,57 @@ double timeSteps(World& w, int steps) {
     return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
-void Settle500_EngineVsBare(benchmark::State& state) {
+/// Builds both worlds afresh each iteration, runs `warmup` untimed steps, then times `steps` of
+/// each, alternating which goes first.
+void engineVsBare(benchmark::State& state, Layout layout, int warmup, int steps) {
     double engineSeconds = 0, bareSeconds = 0;
     int engineSleeping = 0, bareSleeping = 0;
+    double engineHeight = 0, bareHeight = 0;
     long long iteration = 0;
     for (auto _ : state) {
-        auto engine = std::make_unique<EngineSettle>();
-        auto bare = std::make_unique<BareSettle>();
+        auto engine = std::make_unique<EngineSettle>(layout);
+        auto bare = std::make_unique<BareSettle>(layout);
+        for (int i = 0; i < warmup; ++i) {
+            engine->step();
+            bare->step();
+        }
         double e = 0, b = 0;
         if (iteration++ % 2 == 0) {
-            e = timeSteps(*engine, kSettleSteps);
-            b = timeSteps(*bare, kSettleSteps);
+            e = timeSteps(*engine, steps);
+            b = timeSteps(*bare, steps);
         } else {
-            b = timeSteps(*bare, kSettleSteps);
-            e = timeSteps(*engine, kSettleSteps);
+            b = timeSteps(*bare, steps);
+            e = timeSteps(*engine, steps);
         }
         engineSeconds += e;
         bareSeconds += b;
         engineSleeping = engine->sleeping();
         bareSleeping = bare->sleeping();
+        engineHeight = engine->meanHeight();
+        bareHeight = bare->meanHeight();
         state.SetIterationTime(e + b);
     }
-    const double steps = double(iteration) * kSettleSteps;
-    state.counters["engine_ms_per_step"] = engineSeconds / steps * 1e3;
-    state.counters["bare_ms_per_step"] = bareSeconds / steps * 1e3;
+    const double total = double(iteration) * steps;
+    state.counters["engine_ms_per_step"] = engineSeconds / total * 1e3;
+    state.counters["bare_ms_per_step"] = bareSeconds / total * 1e3;
     state.counters["ratio"] = engineSeconds / bareSeconds;
     state.counters["engine_sleeping_at_end"] = engineSleeping;
     state.counters["bare_sleeping_at_end"] = bareSleeping;
+    // The two simulate the same boxes the same way; their piles end up alike.
+    state.counters["engine_mean_height"] = engineHeight;
+    state.counters["bare_mean_height"] = bareHeight;
 }
-BENCHMARK(Settle500_EngineVsBare)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void Settle500_EngineVsBare(benchmark::State& state) {
+    engineVsBare(state, Layout::Pile, 0, kSettleSteps);
+}
+BENCHMARK(Settle500_EngineVsBare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+
+/// Everything asleep: what is left is the fixed cost per body of keeping the engine in step.
+void Asleep500_EngineVsBare(benchmark::State& state) {
+    engineVsBare(state, Layout::Rest, 100, 500);
+}
+BENCHMARK(Asleep500_EngineVsBare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 
 void Settle500_Engine(benchmark::State& state) {
     for (auto _ : state) {

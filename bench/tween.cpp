@@ -4,7 +4,7 @@
 // steady state. The program counts every heap allocation it makes and reports allocations per frame;
 // times are read as ratios between the cases, not as absolute figures.
 
-#include "AllocationCounter.hpp"
+#include "BenchSupport.hpp"
 
 #include "platform/core/Engine.hpp"
 #include "platform/core/HeadlessRunner.hpp"
@@ -48,16 +48,9 @@ void reportSteadyFrames(benchmark::State& state, Engine& engine, const std::func
     HeadlessRunner run(engine);
     run.runFor(2.0f);
     const int restartsBefore = restarts();
-    const long long before = bench_support::allocations();
-    long long frames = 0;
-    for (auto _ : state) {
-        engine.runFrame(1.0f / 60.0f);
-        ++frames;
-    }
-    const long long allocations = bench_support::allocations() - before;
-    state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
-    state.counters["tweens started/frame"] =
-        static_cast<double>(restarts() - restartsBefore) / static_cast<double>(frames);
+    bench_support::timeFrames(state, [&] { engine.runFrame(1.0f / 60.0f); });
+    state.counters["tweens started/frame"] = benchmark::Counter(
+        static_cast<double>(restarts() - restartsBefore), benchmark::Counter::kAvgIterations);
     state.counters["running"] = static_cast<double>(engine.subsystem<TweenManager>()->activeCount());
 }
 

@@ -4,7 +4,7 @@
 // frame; the machine's speed cancels out. Allocations per frame come from the program's counting
 // allocator.
 
-#include "AllocationCounter.hpp"
+#include "BenchSupport.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/HeadlessRunner.hpp"
 #include "platform/input/InputModule.hpp"
@@ -66,11 +66,7 @@ struct Scene {
 
 void BM_UiFrame(benchmark::State& state) {
     Scene scene(static_cast<int>(state.range(0)));
-    const long long before = bench_support::allocations();
-    for (auto _ : state)
-        scene.runner.step(1);
-    state.counters["allocs/frame"] =
-        static_cast<double>(bench_support::allocations() - before) / static_cast<double>(state.iterations());
+    bench_support::timeFrames(state, [&] { scene.runner.step(1); });
     state.SetLabel(std::to_string(state.range(0)) + " elements");
 }
 BENCHMARK(BM_UiFrame)->Arg(0)->Arg(50)->Arg(200)->Arg(800);

@@ -43,9 +43,10 @@ void BattleArea::StartBattle(CrowdManager& allyCrowdManager, CrowdManager& enemy
     platform::Transform& v = visual->transform();
     v.setLocalPosition({0, 10, 0});
     v.setLocalScale({0.1f, 1.5f, 0.1f});
-    TweeningHelper::MoveLocal(v, {0, 0, 0}, 0.4f, platform::Ease::OutBounce).onComplete([this] {
-        MoveCrowds();
-    });
+    // Linked to the arena as well: a visual that is not part of it would outlive it.
+    TweeningHelper::MoveLocal(v, {0, 0, 0}, 0.4f, platform::Ease::OutBounce)
+        .onComplete([this] { MoveCrowds(); })
+        .setLink(*this);
     TweeningHelper::Scale(v, {1, 1, 1}, 0.4f, platform::Ease::OutBounce);
 }
 

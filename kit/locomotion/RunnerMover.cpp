@@ -75,10 +75,11 @@ void RunnerMover::Move(platform::Vec2 moveDirection) {
 
     if (_shouldOrientUpDirectionToGround) {
         if (auto* world = engine().subsystem<platform::PhysicsWorld>()) {
-            const Vec3 direction = Vec3(0, -1, 0) * _orientUpDirectionRange;
+            // The range only scales the direction, which the query normalises: it can flip the ray
+            // (a negative range) or, at 0, leave nothing to cast.
             platform::RaycastHit hit;
-            if (glm::length(direction) > 0.0f &&
-                world->raycast(self.position(), glm::normalize(direction), kGroundRayLength, hit))
+            if (world->raycast(self.position(), Vec3(0, -1, 0) * _orientUpDirectionRange, kGroundRayLength,
+                               hit))
                 _groundNormal = hit.normal;
         }
     }

@@ -47,7 +47,9 @@ void AnimatorModifiable::onDestroy() {
 
 void AnimatorModifiable::Transformator_Transformed(platform::GameObject* obj) {
     _activeAnimator = obj ? obj->getComponent<platform::Animator>() : nullptr;
-    if (platform::Animator* animator = _activeAnimator.get()) animator->setFloat(_moveHash, _moveValue);
+    // Hash 0 means no move value was ever set, the same test the re-enable makes.
+    if (_moveHash != 0)
+        if (platform::Animator* animator = _activeAnimator.get()) animator->setFloat(_moveHash, _moveValue);
 }
 
 } // namespace Vantor::Modifiables

@@ -20,7 +20,9 @@ void Projectile::reflect(platform::TypeBuilder<Projectile>& t) {
 void Projectile::Fire() {
     if (platform::Rigidbody* body = _rigidbody.get()) body->setVelocity(transform().forward() * _speed);
     _delayedCall.kill();
-    _delayedCall = platform::tw::delayedCall(kLifetime, [this] { Release(); }).setLink(*this);
+    // Recyclable: every shot starts one, so a warmed-up pool must not make new tween storage.
+    _delayedCall =
+        platform::tw::delayedCall(kLifetime, [this] { Release(); }).setLink(*this).setRecyclable(true);
 }
 
 void Projectile::onTriggerEnter(platform::Collider& other) {

@@ -5,7 +5,9 @@
 #include "platform/core/Log.hpp"
 #include "platform/core/Math.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Vantor::PopulationManagers {
 
@@ -36,15 +38,19 @@ void PopulationManagerBase::Initialize() {
 }
 
 void PopulationManagerBase::AddPopulation(int amount) {
+    // The most negative amount has no positive twin; any count past the shown one empties alike.
     if (amount < 0)
-        DepopulateMultiple(-amount);
+        DepopulateMultiple(amount == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max()
+                                                                     : -amount);
     else
         PopulateMultiple(amount);
 }
 
 void PopulationManagerBase::MultiplyPopulation(float ratio) {
     const int shown = static_cast<int>(_shownPopulatedEntities.size());
-    const float p = static_cast<float>(shown) * ratio;
+    // Products past any pool size fill or empty the population all the same; held within int range
+    // they also round to a defined integer.
+    const float p = std::clamp(static_cast<float>(shown) * ratio, -1e9f, 1e9f);
     const int t = platform::math::roundToInt(p);
     const int d = std::abs(t - shown);
     if (ratio > 1)
@@ -57,7 +63,7 @@ void PopulationManagerBase::PopulateMultiple(int amount) {
     const int s = static_cast<int>(_shownPopulatedEntities.size());
     const int m = maxPopulationCount;
     if (s >= m) return;
-    const int n = s + amount > m ? m - s : amount;
+    const int n = amount > m - s ? m - s : amount;
     for (int i = 0; i < n; ++i)
         Populate();
     OnPopulationChanged();
@@ -66,7 +72,7 @@ void PopulationManagerBase::PopulateMultiple(int amount) {
 void PopulationManagerBase::DepopulateMultiple(int amount) {
     const int s = static_cast<int>(_shownPopulatedEntities.size());
     if (s == 0) return;
-    const int n = s - amount < 0 ? s : amount;
+    const int n = amount > s ? s : amount;
     for (int i = 0; i < n; ++i)
         Depopulate();
     OnPopulationChanged();

@@ -29,7 +29,8 @@ using EntityList = std::vector<platform::Ref<PopulatedEntity::PopulatedEntity>>;
 
 class PopulationManagerBase : public platform::Component {
 public:
-    /// Pool size and the largest shown count; read once, when the pool is built.
+    /// Pool size, taken when the pool is built, and the cap on the shown count; raising it later
+    /// grows nothing, so scenes give it a generous value.
     int maxPopulationCount = 20;
     platform::TemplateRef populatedEntityPrefab;
     bool _shouldSpawnEntitiesAsChild = true;

@@ -32,9 +32,10 @@ void PopulationCountMonitor::PopulationManagerBase_PopulationChanged(int count) 
 
 void PopulationCountMonitor::UpdateText(int count) {
     _valueSmoothingTween.kill();
-    _valueSmoothingTween = platform::tw::valueInt(_previousCount, count, kSmoothingDuration, [this](int v) {
-                               SetMonitorText(v);
-                           }).setLink(*this);
+    _valueSmoothingTween = platform::tw::valueInt(_previousCount, count, kSmoothingDuration,
+                                                  [this](int v) { SetMonitorText(v); })
+                               .setLink(*this)
+                               .setRecyclable(true); // every loss in a battle starts one
 }
 
 void PopulationCountMonitor::SetMonitorText(int count) {

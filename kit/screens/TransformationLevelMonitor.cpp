@@ -37,9 +37,10 @@ void TransformationLevelMonitor::TransformationModifier_Changed(int count) {
 
 void TransformationLevelMonitor::UpdateText(int count) {
     _valueSmoothingTween.kill();
-    _valueSmoothingTween = platform::tw::valueInt(_previousCount, count, kSmoothingDuration, [this](int v) {
-                               SetMonitorText(v);
-                           }).setLink(*this);
+    _valueSmoothingTween = platform::tw::valueInt(_previousCount, count, kSmoothingDuration,
+                                                  [this](int v) { SetMonitorText(v); })
+                               .setLink(*this)
+                               .setRecyclable(true); // every change starts one
 }
 
 void TransformationLevelMonitor::SetMonitorText(int count) {

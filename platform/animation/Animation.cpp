@@ -91,11 +91,9 @@ Animation::Runtime& Animation::runtime() {
             continue;
         }
         rt.clipBinding.push_back(rt.pose.bindClip(gameObject(), *c.clip, [&](std::string_view path) {
-            const std::string key = "path:" + std::string(path);
-            if (std::find(rt.warned.begin(), rt.warned.end(), key) != rt.warned.end()) return;
-            rt.warned.push_back(key);
-            log::warning("Animation on \"" + gameObject().path() + "\": clip \"" + c.name +
-                         "\" animates a missing object \"" + std::string(path) + "\"");
+            if (firstWarning("path:" + std::string(path)))
+                log::warning("Animation on \"" + gameObject().path() + "\": clip \"" + c.name +
+                             "\" animates a missing object \"" + std::string(path) + "\"");
         }));
     }
     rt.pose.resize(rt.a);
@@ -105,6 +103,13 @@ Animation::Runtime& Animation::runtime() {
     rt.current = rt.currentName.empty() ? -1 : findClip(rt.currentName);
     if (rt.current < 0) rt.playing = false;
     return rt;
+}
+
+bool Animation::firstWarning(std::string key) {
+    std::vector<std::string>& warned = rt_->warned;
+    if (std::find(warned.begin(), warned.end(), key) != warned.end()) return false;
+    warned.push_back(std::move(key));
+    return true;
 }
 
 int Animation::findClip(std::string_view name) const {
@@ -131,13 +136,10 @@ bool Animation::crossFade(std::string_view name, float seconds) {
     Runtime& rt = runtime();
     const int i = findClip(name);
     if (i < 0 || !clips[static_cast<std::size_t>(i)].clip) {
-        const std::string key = "clip:" + std::string(name);
-        if (std::find(rt.warned.begin(), rt.warned.end(), key) == rt.warned.end()) {
-            rt.warned.push_back(key);
+        if (firstWarning("clip:" + std::string(name)))
             log::warning("Animation on \"" + gameObject().path() +
                          "\": " + (i < 0 ? "has no clip" : "has no asset for the clip") + " \"" +
                          std::string(name) + "\"");
-        }
         return false;
     }
     if (rt.playing && rt.current == i) return true;
@@ -234,18 +236,11 @@ void Animation::advance(float dt) {
     if (ended) rt.playing = false;
 
     if (!rt.events.empty()) {
-        const Handle self = handle();
-        dispatchClipEvents(
-            gameObject(), rt.events,
-            [this, self] { return detail::resolveComponent(self) == this && isActiveAndEnabled(); },
-            [this](const PendingClipEvent& p) {
-                Runtime& r = *rt_;
-                const std::string key = "event:" + p.event->function;
-                if (std::find(r.warned.begin(), r.warned.end(), key) != r.warned.end()) return;
-                r.warned.push_back(key);
+        dispatchClipEvents(*this, rt.events, [this](const PendingClipEvent& p) {
+            if (firstWarning("event:" + p.event->function))
                 log::warning("Animation on \"" + gameObject().path() +
                              "\": no component takes the animation event \"" + p.event->function + "\"");
-            });
+        });
     }
 }
 

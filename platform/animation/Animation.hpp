@@ -75,6 +75,8 @@ private:
     struct Runtime;
     Runtime& runtime();
     int findClip(std::string_view name) const;
+    /// True the first time a problem of this key is met, so each is logged once per player.
+    bool firstWarning(std::string key);
     void playNamed(std::string name) { play(std::string_view(name)); }
     void stopAll() { stop(); }
 

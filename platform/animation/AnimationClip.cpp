@@ -1,5 +1,6 @@
 #include "platform/animation/AnimationClip.hpp"
 
+#include "platform/animation/AnimationFileReader.hpp"
 #include "platform/core/SceneLoader.hpp"
 
 #include <algorithm>
@@ -83,28 +84,12 @@ Quat smoothQuat(const std::vector<Keyframe<Quat>>& k, std::size_t i0, std::size_
 
 // ---- Reading ------------------------------------------------------------------------------------
 
-struct Reader {
-    const std::string& file;
-    std::vector<LoadError>& errors;
-    bool ok = true;
-    void error(const std::string& field, const std::string& message) {
-        errors.push_back({file, "", field, message});
-        ok = false;
-    }
-};
+constexpr std::pair<const char*, KeyInterpolation> kInterpolations[] = {{"linear", KeyInterpolation::Linear},
+                                                                        {"smooth", KeyInterpolation::Smooth},
+                                                                        {"step", KeyInterpolation::Step}};
 
 bool readInterpolation(const Json& j, KeyInterpolation& out) {
-    if (!j.is_string()) return false;
-    const std::string s = j.get<std::string>();
-    if (s == "linear")
-        out = KeyInterpolation::Linear;
-    else if (s == "smooth")
-        out = KeyInterpolation::Smooth;
-    else if (s == "step")
-        out = KeyInterpolation::Step;
-    else
-        return false;
-    return true;
+    return j.is_string() && lookupName(j.get_ref<const std::string&>(), kInterpolations, out);
 }
 
 bool readNumbers(const Json& j, float* out, std::size_t n) {
@@ -117,7 +102,7 @@ bool readNumbers(const Json& j, float* out, std::size_t n) {
     return true;
 }
 
-bool readKeyTime(Reader& r, const Json& key, const std::string& where, float& time) {
+bool readKeyTime(AnimationFileReader& r, const Json& key, const std::string& where, float& time) {
     if (!key.is_object() || !key.contains("time") || !key["time"].is_number()) {
         r.error(where, "a key frame needs {\"time\": seconds, \"value\": [...]}");
         return false;
@@ -134,53 +119,59 @@ bool readKeyTime(Reader& r, const Json& key, const std::string& where, float& ti
     return true;
 }
 
-void readVec3Keys(Reader& r, const Json& j, const std::string& where, std::vector<Keyframe<Vec3>>& out) {
+// Reads a list of key frames; `readValue(value, at, out)` turns one key's "value" into a V, or
+// reports why it cannot and returns false (that key is left out). Keys end up sorted by time.
+template <class V, class ReadValue>
+void readKeys(AnimationFileReader& r, const Json& j, const std::string& where, std::vector<Keyframe<V>>& out,
+              ReadValue readValue) {
     if (!j.is_array() || j.empty()) {
         r.error(where, "expected a non-empty list of key frames");
         return;
     }
     for (std::size_t i = 0; i < j.size(); ++i) {
         const std::string at = where + "[" + std::to_string(i) + "]";
-        Keyframe<Vec3> k;
+        Keyframe<V> k;
         if (!readKeyTime(r, j[i], at, k.time)) continue;
-        float f[3];
-        if (!readNumbers(j[i]["value"], f, 3)) {
-            r.error(at, "expected \"value\": [x, y, z]");
-            continue;
-        }
-        k.value = {f[0], f[1], f[2]};
+        if (!readValue(j[i]["value"], at, k.value)) continue;
         out.push_back(k);
     }
     std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.time < b.time; });
 }
 
-void readRotationKeys(Reader& r, const Json& j, const std::string& where, std::vector<Keyframe<Quat>>& out) {
-    if (!j.is_array() || j.empty()) {
-        r.error(where, "expected a non-empty list of key frames");
-        return;
-    }
-    for (std::size_t i = 0; i < j.size(); ++i) {
-        const std::string at = where + "[" + std::to_string(i) + "]";
-        Keyframe<Quat> k;
-        if (!readKeyTime(r, j[i], at, k.time)) continue;
+void readVec3Keys(AnimationFileReader& r, const Json& j, const std::string& where,
+                  std::vector<Keyframe<Vec3>>& out) {
+    readKeys(r, j, where, out, [&](const Json& value, const std::string& at, Vec3& v) {
+        float f[3];
+        if (!readNumbers(value, f, 3)) {
+            r.error(at, "expected \"value\": [x, y, z]");
+            return false;
+        }
+        v = {f[0], f[1], f[2]};
+        return true;
+    });
+}
+
+void readRotationKeys(AnimationFileReader& r, const Json& j, const std::string& where,
+                      std::vector<Keyframe<Quat>>& out) {
+    readKeys(r, j, where, out, [&](const Json& value, const std::string& at, Quat& v) {
         float f[4];
-        if (readNumbers(j[i]["value"], f, 3)) {
-            k.value = math::fromEuler({f[0], f[1], f[2]});
-        } else if (readNumbers(j[i]["value"], f, 4)) {
+        if (readNumbers(value, f, 3)) {
+            v = math::fromEuler({f[0], f[1], f[2]});
+            return true;
+        }
+        if (readNumbers(value, f, 4)) {
             const Quat q(f[3], f[0], f[1], f[2]);
             const float len = glm::length(q);
             if (len < 1e-6f) {
                 r.error(at, "a rotation quaternion cannot be zero");
-                continue;
+                return false;
             }
-            k.value = q / len;
-        } else {
-            r.error(at, "expected \"value\": Euler degrees [x, y, z] or a quaternion [x, y, z, w]");
-            continue;
+            v = q / len;
+            return true;
         }
-        out.push_back(k);
-    }
-    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.time < b.time; });
+        r.error(at, "expected \"value\": Euler degrees [x, y, z] or a quaternion [x, y, z, w]");
+        return false;
+    });
 }
 
 } // namespace
@@ -209,17 +200,14 @@ float AnimationClip::localTime(float time) const {
 
 std::unique_ptr<AnimationClip> AnimationClip::fromJson(const Json& doc, const std::string& path,
                                                        std::vector<LoadError>& errors) {
-    Reader r{path, errors};
+    AnimationFileReader r{path, errors};
     if (!doc.is_object()) {
         r.error("", "an animation clip is a JSON object");
         return nullptr;
     }
     auto clip = std::make_unique<AnimationClip>();
-    static const char* const kKeys[] = {"length", "loop", "interpolation", "tracks", "events"};
-    for (auto it = doc.begin(); it != doc.end(); ++it)
-        if (std::find_if(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return it.key() == k; }) ==
-            std::end(kKeys))
-            r.error(it.key(), "unknown key of an animation clip");
+    r.unknownKeys(doc, "", {"length", "loop", "interpolation", "tracks", "events"},
+                  "unknown key of an animation clip");
 
     bool lengthGiven = false;
     if (doc.contains("length")) {
@@ -231,12 +219,7 @@ std::unique_ptr<AnimationClip> AnimationClip::fromJson(const Json& doc, const st
             lengthGiven = true;
         }
     }
-    if (doc.contains("loop")) {
-        if (doc["loop"].is_boolean())
-            clip->loop = doc["loop"].get<bool>();
-        else
-            r.error("loop", "expected true or false");
-    }
+    r.boolean(doc, "", "loop", clip->loop);
     KeyInterpolation clipMode = KeyInterpolation::Linear;
     if (doc.contains("interpolation") && !readInterpolation(doc["interpolation"], clipMode))
         r.error("interpolation", "expected \"linear\", \"smooth\" or \"step\"");

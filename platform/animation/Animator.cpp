@@ -52,20 +52,6 @@ std::uint64_t warnKey(WarnKind k, int hash) {
     return (static_cast<std::uint64_t>(k) << 32) | static_cast<std::uint32_t>(hash);
 }
 
-const char* typeName(AnimatorParameterType t) {
-    switch (t) {
-    case AnimatorParameterType::Float:
-        return "float";
-    case AnimatorParameterType::Int:
-        return "int";
-    case AnimatorParameterType::Bool:
-        return "bool";
-    case AnimatorParameterType::Trigger:
-        return "trigger";
-    }
-    return "?";
-}
-
 float stateLength(const AnimatorState& s) {
     return s.clip && s.clip->length > 0 ? s.clip->length : 1.0f;
 }
@@ -206,7 +192,7 @@ int Animator::parameterFor(int id, std::string_view name, int wantedType, std::s
     const AnimatorParameterType t = rt.bound->parameters[static_cast<std::size_t>(i)].type;
     if (wantedType >= 0 && static_cast<int>(t) != wantedType) {
         warnOnce(warnKey(kWarnType, id),
-                 std::string(op) + " does not apply to the " + typeName(t) + " parameter", label());
+                 std::string(op) + " does not apply to the " + parameterTypeName(t) + " parameter", label());
         return -1;
     }
     return i;
@@ -585,14 +571,10 @@ void Animator::advance(float dt) {
     }
 
     if (!rt.events.empty()) {
-        const Handle self = handle();
-        dispatchClipEvents(
-            gameObject(), rt.events,
-            [this, self] { return detail::resolveComponent(self) == this && isActiveAndEnabled(); },
-            [this](const PendingClipEvent& p) {
-                warnOnce((warnKey(kWarnEvent, stringToHash(p.event->function))),
-                         "no component takes the animation event", p.event->function);
-            });
+        dispatchClipEvents(*this, rt.events, [this](const PendingClipEvent& p) {
+            warnOnce((warnKey(kWarnEvent, stringToHash(p.event->function))),
+                     "no component takes the animation event", p.event->function);
+        });
     }
 }
 

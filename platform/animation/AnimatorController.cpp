@@ -1,11 +1,9 @@
 #include "platform/animation/AnimatorController.hpp"
 
 #include "platform/animation/AnimationClip.hpp"
+#include "platform/animation/AnimationFileReader.hpp"
 #include "platform/animation/Animator.hpp"
 #include "platform/core/SceneLoader.hpp"
-
-#include <algorithm>
-#include <cmath>
 
 namespace platform {
 
@@ -13,83 +11,16 @@ namespace {
 
 constexpr const char* kAnyState = "Any State";
 
-struct Reader {
-    const std::string& file;
-    std::vector<LoadError>& errors;
-    bool ok = true;
-    void error(const std::string& field, const std::string& message) {
-        errors.push_back({file, "", field, message});
-        ok = false;
-    }
-    void unknownKeys(const Json& j, const std::string& at, std::initializer_list<const char*> known) {
-        for (auto it = j.begin(); it != j.end(); ++it)
-            if (std::none_of(known.begin(), known.end(), [&](const char* k) { return it.key() == k; }))
-                error(at.empty() ? it.key() : at + "." + it.key(), "unknown key");
-    }
-    bool number(const Json& j, const std::string& at, const char* key, float& out) {
-        if (!j.contains(key)) return true;
-        const Json& v = j[key];
-        if (!v.is_number() || !std::isfinite(v.get<double>())) {
-            error(at + "." + key, "expected a number");
-            return false;
-        }
-        out = v.get<float>();
-        return true;
-    }
-    bool boolean(const Json& j, const std::string& at, const char* key, bool& out) {
-        if (!j.contains(key)) return true;
-        if (!j[key].is_boolean()) {
-            error(at + "." + key, "expected true or false");
-            return false;
-        }
-        out = j[key].get<bool>();
-        return true;
-    }
-    bool string(const Json& j, const std::string& at, const char* key, std::string& out, bool required) {
-        if (!j.contains(key)) {
-            if (required) error(at + "." + key, "missing");
-            return !required;
-        }
-        if (!j[key].is_string()) {
-            error(at + "." + key, "expected a string");
-            return false;
-        }
-        out = j[key].get<std::string>();
-        return true;
-    }
-};
+constexpr std::pair<const char*, AnimatorParameterType> kParameterTypes[] = {
+    {"float", AnimatorParameterType::Float},
+    {"int", AnimatorParameterType::Int},
+    {"bool", AnimatorParameterType::Bool},
+    {"trigger", AnimatorParameterType::Trigger}};
 
-bool parseType(const std::string& s, AnimatorParameterType& t) {
-    if (s == "float")
-        t = AnimatorParameterType::Float;
-    else if (s == "int")
-        t = AnimatorParameterType::Int;
-    else if (s == "bool")
-        t = AnimatorParameterType::Bool;
-    else if (s == "trigger")
-        t = AnimatorParameterType::Trigger;
-    else
-        return false;
-    return true;
-}
-
-bool parseMode(const std::string& s, AnimatorConditionMode& m) {
-    if (s == "If")
-        m = AnimatorConditionMode::If;
-    else if (s == "IfNot")
-        m = AnimatorConditionMode::IfNot;
-    else if (s == "Greater")
-        m = AnimatorConditionMode::Greater;
-    else if (s == "Less")
-        m = AnimatorConditionMode::Less;
-    else if (s == "Equals")
-        m = AnimatorConditionMode::Equals;
-    else if (s == "NotEqual")
-        m = AnimatorConditionMode::NotEqual;
-    else
-        return false;
-    return true;
-}
+constexpr std::pair<const char*, AnimatorConditionMode> kConditionModes[] = {
+    {"If", AnimatorConditionMode::If},           {"IfNot", AnimatorConditionMode::IfNot},
+    {"Greater", AnimatorConditionMode::Greater}, {"Less", AnimatorConditionMode::Less},
+    {"Equals", AnimatorConditionMode::Equals},   {"NotEqual", AnimatorConditionMode::NotEqual}};
 
 bool modeFits(AnimatorConditionMode m, AnimatorParameterType t) {
     switch (m) {
@@ -106,7 +37,7 @@ bool modeFits(AnimatorConditionMode m, AnimatorParameterType t) {
     return false;
 }
 
-void readParameters(Reader& r, const Json& list, AnimatorController& c) {
+void readParameters(AnimationFileReader& r, const Json& list, AnimatorController& c) {
     if (!list.is_array()) {
         r.error("parameters", "expected a list of parameters");
         return;
@@ -122,7 +53,7 @@ void readParameters(Reader& r, const Json& list, AnimatorController& c) {
         AnimatorParameter p;
         std::string type;
         if (!r.string(pj, at, "name", p.name, true) || !r.string(pj, at, "type", type, true)) continue;
-        if (!parseType(type, p.type)) {
+        if (!lookupName(type, kParameterTypes, p.type)) {
             r.error(at + ".type", "expected float, int, bool or trigger, not \"" + type + "\"");
             continue;
         }
@@ -146,8 +77,8 @@ void readParameters(Reader& r, const Json& list, AnimatorController& c) {
     }
 }
 
-void readStates(Reader& r, AssetStore& store, const Json& list, const std::string& at, AnimatorController& c,
-                AnimatorLayer& layer) {
+void readStates(AnimationFileReader& r, AssetStore& store, const Json& list, const std::string& at,
+                AnimatorController& c, AnimatorLayer& layer) {
     if (!list.is_array() || list.empty()) {
         r.error(at, "a layer needs a non-empty list of states");
         return;
@@ -200,8 +131,8 @@ int stateIndex(const AnimatorLayer& layer, const std::string& name) {
     return -1;
 }
 
-void readTransitions(Reader& r, const Json& list, const std::string& at, const AnimatorController& c,
-                     AnimatorLayer& layer) {
+void readTransitions(AnimationFileReader& r, const Json& list, const std::string& at,
+                     const AnimatorController& c, AnimatorLayer& layer) {
     if (!list.is_array()) {
         r.error(at, "expected a list of transitions");
         return;
@@ -257,7 +188,7 @@ void readTransitions(Reader& r, const Json& list, const std::string& at, const A
                     r.error(cat + ".parameter", "no parameter \"" + param + "\"");
                     continue;
                 }
-                if (!parseMode(mode, cond.mode)) {
+                if (!lookupName(mode, kConditionModes, cond.mode)) {
                     r.error(cat + ".mode",
                             "expected If, IfNot, Greater, Less, Equals or NotEqual, not \"" + mode + "\"");
                     continue;
@@ -286,6 +217,12 @@ void readTransitions(Reader& r, const Json& list, const std::string& at, const A
 
 } // namespace
 
+const char* parameterTypeName(AnimatorParameterType t) {
+    for (const auto& [word, type] : kParameterTypes)
+        if (type == t) return word;
+    return "?";
+}
+
 int AnimatorLayer::findState(int hash) const {
     for (std::size_t i = 0; i < states.size(); ++i)
         if (states[i].nameHash == hash || states[i].fullPathHash == hash) return static_cast<int>(i);
@@ -307,7 +244,7 @@ int AnimatorController::findLayer(std::string_view name) const {
 std::unique_ptr<AnimatorController> AnimatorController::fromJson(AssetStore& store, const Json& doc,
                                                                  const std::string& path,
                                                                  std::vector<LoadError>& errors) {
-    Reader r{path, errors};
+    AnimationFileReader r{path, errors};
     if (!doc.is_object()) {
         r.error("", "an animator controller is a JSON object");
         return nullptr;

@@ -38,6 +38,9 @@ class AnimationClip;
 enum class AnimatorParameterType { Float, Int, Bool, Trigger };
 enum class AnimatorConditionMode { If, IfNot, Greater, Less, Equals, NotEqual };
 
+/// The word controller files use for a parameter type: "float", "int", "bool" or "trigger".
+const char* parameterTypeName(AnimatorParameterType t);
+
 struct AnimatorParameter {
     std::string name;
     int hash = 0;

@@ -115,4 +115,13 @@ void dispatchClipEvents(GameObject& target, const std::vector<PendingClipEvent>&
     }
 }
 
+void dispatchClipEvents(Component& player, const std::vector<PendingClipEvent>& events,
+                        const std::function<void(const PendingClipEvent&)>& noReceiver) {
+    const Handle self = player.handle();
+    dispatchClipEvents(
+        player.gameObject(), events,
+        [&player, self] { return detail::resolveComponent(self) == &player && player.isActiveAndEnabled(); },
+        noReceiver);
+}
+
 } // namespace platform

@@ -9,6 +9,7 @@
 
 namespace platform {
 
+class Component;
 class GameObject;
 
 struct PendingClipEvent {
@@ -28,6 +29,11 @@ void collectClipEvents(const AnimationClip& clip, float from, float to, bool inc
 /// player was switched off or removed by an event). `noReceiver` hears of events nobody took.
 void dispatchClipEvents(GameObject& target, const std::vector<PendingClipEvent>& events,
                         const std::function<bool()>& stillValid,
+                        const std::function<void(const PendingClipEvent&)>& noReceiver);
+
+/// The same for the events a player component collected: they go to the player's object and stop
+/// once an event removes the player or switches it off.
+void dispatchClipEvents(Component& player, const std::vector<PendingClipEvent>& events,
                         const std::function<void(const PendingClipEvent&)>& noReceiver);
 
 } // namespace platform

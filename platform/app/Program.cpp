@@ -31,57 +31,57 @@ void printErrors(const std::string& program, const std::vector<LoadError>& error
         std::cerr << program << ": " << e.text() << "\n";
 }
 
-int runCheck(Engine& engine, const ProgramSpec& spec, const ProgramOptions& o) {
+int runCheck(Engine& engine, const ProgramSpec& program, const ProgramOptions& o) {
     const std::vector<LoadError> errors = o.scene.empty()
-                                              ? SceneLoader::checkBuildList(engine, spec.buildList)
+                                              ? SceneLoader::checkBuildList(engine, program.buildList)
                                               : SceneLoader::checkScene(engine, o.scene);
-    printErrors(spec.name, errors);
-    const std::string what = o.scene.empty() ? "build list " + spec.buildList : "scene " + o.scene;
+    printErrors(program.name, errors);
+    const std::string what = o.scene.empty() ? "build list " + program.buildList : "scene " + o.scene;
     if (!errors.empty()) {
-        std::cerr << spec.name << ": " << errors.size() << " error" << (errors.size() == 1 ? "" : "s")
+        std::cerr << program.name << ": " << errors.size() << " error" << (errors.size() == 1 ? "" : "s")
                   << " in the " << what << "\n";
         return 1;
     }
-    std::cout << spec.name << ": the " << what << " has no errors\n";
+    std::cout << program.name << ": the " << what << " has no errors\n";
     return 0;
 }
 
 // Reads the build list (and checks a --scene file is there) before any window opens, so that a
 // program with nothing to play says so instead of showing a blank window.
-bool findScenes(Engine& engine, const ProgramSpec& spec, const ProgramOptions& o) {
+bool findScenes(Engine& engine, const ProgramSpec& program, const ProgramOptions& o) {
     SceneManager& scenes = engine.scenes();
-    const std::string listFile = engine.assets().resolve(spec.buildList);
+    const std::string listFile = engine.assets().resolve(program.buildList);
     const bool listExists = !listFile.empty() && std::filesystem::is_regular_file(listFile);
     if (!o.scene.empty()) {
         // Scenes may still load others by build index.
-        if (listExists) scenes.loadBuildList(spec.buildList);
+        if (listExists) scenes.loadBuildList(program.buildList);
         const std::string file = engine.assets().resolve(o.scene);
         if (file.empty() || !std::filesystem::is_regular_file(file)) {
-            std::cerr << spec.name << ": nothing to play: the scene " << o.scene << " does not exist under "
+            std::cerr << program.name << ": nothing to play: the scene " << o.scene << " does not exist under "
                       << engine.assets().root() << "\n";
             return false;
         }
         return true;
     }
     if (!listExists) {
-        std::cerr << spec.name << ": nothing to play: the build list " << spec.buildList
+        std::cerr << program.name << ": nothing to play: the build list " << program.buildList
                   << " does not exist under " << engine.assets().root() << "\n";
         return false;
     }
-    if (!scenes.loadBuildList(spec.buildList) || scenes.sceneCount() == 0) {
-        std::cerr << spec.name << ": nothing to play: the build list " << spec.buildList
+    if (!scenes.loadBuildList(program.buildList) || scenes.sceneCount() == 0) {
+        std::cerr << program.name << ": nothing to play: the build list " << program.buildList
                   << " lists no scenes (or cannot be read)\n";
         return false;
     }
     return true;
 }
 
-bool loadFirstScene(Engine& engine, const ProgramSpec& spec, const ProgramOptions& o) {
+bool loadFirstScene(Engine& engine, const ProgramSpec& program, const ProgramOptions& o) {
     SceneManager& scenes = engine.scenes();
     const bool ok = o.scene.empty() ? scenes.loadNow(0) : scenes.loadPathNow(o.scene);
     if (!ok) {
-        printErrors(spec.name, scenes.lastErrors());
-        std::cerr << spec.name << ": the scene " << (o.scene.empty() ? scenes.buildList().front() : o.scene)
+        printErrors(program.name, scenes.lastErrors());
+        std::cerr << program.name << ": the scene " << (o.scene.empty() ? scenes.buildList().front() : o.scene)
                   << " cannot be played\n";
     }
     return ok;
@@ -89,15 +89,15 @@ bool loadFirstScene(Engine& engine, const ProgramSpec& spec, const ProgramOption
 
 } // namespace
 
-int runProgram(int argc, char** argv, const ProgramSpec& spec) {
+int runProgram(int argc, char** argv, const ProgramSpec& program) {
     const ParsedOptions parsed = parseProgramOptions(argc, argv);
     if (!parsed.ok()) {
-        std::cerr << spec.name << ": " << parsed.error << "\n";
+        std::cerr << program.name << ": " << parsed.error << "\n";
         return 2;
     }
     const ProgramOptions& o = parsed.options;
     if (o.help) {
-        std::cout << programHelp(spec.name);
+        std::cout << programHelp(program.name);
         return 0;
     }
     const bool headless = o.headless || o.check;
@@ -105,13 +105,13 @@ int runProgram(int argc, char** argv, const ProgramSpec& spec) {
     // The window outlives the engine: the renderer frees its GL objects while the context is alive.
     GameWindow window;
     EngineConfig config;
-    config.assetsDir = spec.assetsDir;
+    config.assetsDir = program.assetsDir;
     auto engine = std::make_unique<Engine>(config);
-    if (!o.check && !findScenes(*engine, spec, o)) return 2;
+    if (!o.check && !findScenes(*engine, program, o)) return 2;
     if (!headless) {
         std::string error;
-        if (!window.open(spec.name, spec.windowWidth, spec.windowHeight, error)) {
-            std::cerr << spec.name << ": " << error << "\n";
+        if (!window.open(program.name, program.windowWidth, program.windowHeight, error)) {
+            std::cerr << program.name << ": " << error << "\n";
             return 2;
         }
         window.describe(engine->screen());
@@ -125,13 +125,13 @@ int runProgram(int argc, char** argv, const ProgramSpec& spec) {
     PlatformOptions platformOptions;
     platformOptions.headless = headless;
     platformOptions.input.scriptPath = o.inputScript;
-    platformOptions.services.appName = spec.name;
+    platformOptions.services.appName = program.name;
     platformOptions.services.dataDir = o.dataDir;
     installPlatform(*engine, platformOptions);
-    if (spec.registerTypes) spec.registerTypes(*engine);
+    if (program.registerTypes) program.registerTypes(*engine);
 
-    if (o.check) return runCheck(*engine, spec, o);
-    if (!loadFirstScene(*engine, spec, o)) return 2;
+    if (o.check) return runCheck(*engine, program, o);
+    if (!loadFirstScene(*engine, program, o)) return 2;
 
     int status = 0;
     auto afterFrame = [&](std::uint64_t frame) {
@@ -139,7 +139,7 @@ int runProgram(int argc, char** argv, const ProgramSpec& spec) {
             if (d.frame != frame) continue;
             makeParentFolder(d.file);
             if (!writeSceneDump(*engine, d.file)) {
-                std::cerr << spec.name << ": could not write the dump " << d.file << "\n";
+                std::cerr << program.name << ": could not write the dump " << d.file << "\n";
                 status = 1;
             }
         }
@@ -147,7 +147,7 @@ int runProgram(int argc, char** argv, const ProgramSpec& spec) {
             if (s.frame == frame) {
                 std::string error;
                 if (!saveScreenshot(s.file, engine->screen().width, engine->screen().height, error)) {
-                    std::cerr << spec.name << ": could not write the screenshot " << s.file << " (" << error
+                    std::cerr << program.name << ": could not write the screenshot " << s.file << " (" << error
                               << ")\n";
                     status = 1;
                 }

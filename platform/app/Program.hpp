@@ -24,6 +24,6 @@ struct ProgramSpec {
 
 /// Exit codes: 0 done, 1 errors found (--check) or an output file could not be written, 2 bad
 /// options or nothing to play.
-int runProgram(int argc, char** argv, const ProgramSpec& spec);
+int runProgram(int argc, char** argv, const ProgramSpec& program);
 
 } // namespace platform

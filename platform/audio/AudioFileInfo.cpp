@@ -18,23 +18,23 @@ std::uint64_t readLe(const unsigned char* p, int bytes) {
 
 bool readWav(std::span<const unsigned char> bytes, AudioFileInfo& out, std::string& error) {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wav{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) {
+    if (!rw || !SDL_LoadWAV_RW(rw, 1, &wav, &buffer, &length)) {
         error = std::string("unreadable WAV file: ") + SDL_GetError();
         return false;
     }
     SDL_FreeWAV(buffer);
-    const int sampleBytes = SDL_AUDIO_BITSIZE(spec.format) / 8;
-    if (spec.freq <= 0 || spec.channels == 0 || sampleBytes <= 0) {
+    const int sampleBytes = SDL_AUDIO_BITSIZE(wav.format) / 8;
+    if (wav.freq <= 0 || wav.channels == 0 || sampleBytes <= 0) {
         error = "WAV file with no usable format";
         return false;
     }
-    out.frequency = spec.freq;
-    out.channels = spec.channels;
+    out.frequency = wav.freq;
+    out.channels = wav.channels;
     out.length = static_cast<float>(static_cast<double>(length) /
-                                    (static_cast<double>(spec.freq) * spec.channels * sampleBytes));
+                                    (static_cast<double>(wav.freq) * wav.channels * sampleBytes));
     return true;
 }
 

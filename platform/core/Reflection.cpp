@@ -135,27 +135,13 @@ Json writeEnum(int v, std::span<const EnumEntry> entries) {
 }
 
 void FieldTraits<Ref<GameObject>>::read(const Json& j, Ref<GameObject>& v, LoadContext& ctx) {
-    if (j.is_null()) {
-        v = nullptr;
-        return;
-    }
-    if (!j.is_string()) {
-        ctx.error("expected a reference \"#id\"");
-        return;
-    }
-    v = ctx.resolveObject(j.get<std::string>());
+    readReference(j, v, ctx, "expected a reference \"#id\"",
+                  [&](const std::string& ref) { return ctx.resolveObject(ref); });
 }
 
 void FieldTraits<TemplateRef>::read(const Json& j, TemplateRef& v, LoadContext& ctx) {
-    if (j.is_null()) {
-        v = nullptr;
-        return;
-    }
-    if (!j.is_string()) {
-        ctx.error("expected a template path");
-        return;
-    }
-    v = ctx.loadTemplate(j.get<std::string>());
+    readReference(j, v, ctx, "expected a template path",
+                  [&](const std::string& path) { return ctx.loadTemplate(path); });
 }
 
 Json FieldTraits<TemplateRef>::write(const TemplateRef& v, WriteContext& ctx) { return ctx.assetRef(v.get()); }

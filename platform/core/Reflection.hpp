@@ -164,6 +164,19 @@ struct FieldTraits<E> : PlainFieldTraits<E> {
     static Json write(const E& v, WriteContext&) { return writeEnum(static_cast<int>(v), enumEntries(E{})); }
 };
 
+/// Reference fields hold a string ("#id" or an asset path) or null, which clears them. A value of
+/// another kind is reported as `expected` and leaves the field as it was; a string goes to `resolve`,
+/// whose result is stored.
+template <class R, class Resolve>
+void readReference(const Json& j, R& v, LoadContext& ctx, const char* expected, Resolve&& resolve) {
+    if (j.is_null())
+        v = nullptr;
+    else if (!j.is_string())
+        ctx.error(expected);
+    else
+        v = resolve(j.get_ref<const std::string&>());
+}
+
 template <>
 struct FieldTraits<Ref<GameObject>> {
     static std::string typeName() { return "object"; }
@@ -179,17 +192,11 @@ template <class C>
 struct FieldTraits<Ref<C>, std::enable_if_t<!std::is_same_v<C, GameObject>>> {
     static std::string typeName() { return "component"; }
     static void read(const Json& j, Ref<C>& v, LoadContext& ctx) {
-        if (j.is_null()) {
-            v = nullptr;
-            return;
-        }
-        if (!j.is_string()) {
-            ctx.error("expected a reference \"#id\"");
-            return;
-        }
-        Component* c = ctx.resolveComponent(
-            j.get<std::string>(), [](Component* x) { return dynamic_cast<C*>(x) != nullptr; }, typeid(C).name());
-        v = c ? dynamic_cast<C*>(c) : nullptr;
+        readReference(j, v, ctx, "expected a reference \"#id\"", [&](const std::string& ref) -> C* {
+            Component* c = ctx.resolveComponent(
+                ref, [](Component* x) { return dynamic_cast<C*>(x) != nullptr; }, typeid(C).name());
+            return c ? dynamic_cast<C*>(c) : nullptr;
+        });
     }
     static Json write(const Ref<C>& v, WriteContext& ctx) {
         return ctx.componentRef(v.get() ? dynamic_cast<const Component*>(v.get()) : nullptr);
@@ -224,18 +231,12 @@ template <class T>
 struct FieldTraits<AssetRef<T>> : PlainFieldTraits<AssetRef<T>> {
     static std::string typeName() { return "asset"; }
     static void read(const Json& j, AssetRef<T>& v, LoadContext& ctx) {
-        if (j.is_null()) {
-            v = nullptr;
-            return;
-        }
-        if (!j.is_string()) {
-            ctx.error("expected an asset path");
-            return;
-        }
-        Asset* a = ctx.loadAsset(j.get<std::string>(), typeid(T));
-        T* t = dynamic_cast<T*>(a);
-        if (a && !t) ctx.error("asset \"" + j.get<std::string>() + "\" is not of the expected kind");
-        v = t;
+        readReference(j, v, ctx, "expected an asset path", [&](const std::string& path) {
+            Asset* a = ctx.loadAsset(path, typeid(T));
+            T* t = dynamic_cast<T*>(a);
+            if (a && !t) ctx.error("asset \"" + path + "\" is not of the expected kind");
+            return t;
+        });
     }
     static Json write(const AssetRef<T>& v, WriteContext& ctx) { return ctx.assetRef(v.get()); }
 };

@@ -52,6 +52,12 @@ public:
     std::vector<PendingOverrides> pendingOverrides;
 
     void error(std::string message) override { errors.push_back({file, objectPath, field, std::move(message)}); }
+    /// An error about one key of the object being read.
+    void errorAt(const std::string& key, std::string message) {
+        field = key;
+        error(std::move(message));
+        field.clear();
+    }
 
     GameObject* resolveObject(std::string_view ref) override {
         if (ref.empty() || ref[0] != '#') {
@@ -117,31 +123,31 @@ public:
     }
 
     template <class T>
-    bool readValue(const Json& spec, const char* key, T& out) {
-        if (!spec.contains(key)) return false;
+    bool readValue(const Json& desc, const char* key, T& out) {
+        if (!desc.contains(key)) return false;
         field = key;
         T v = out;
         const std::size_t before = errors.size();
-        FieldTraits<T>::read(spec[key], v, *this);
+        FieldTraits<T>::read(desc[key], v, *this);
         field.clear();
         if (errors.size() != before) return false;
         out = v;
         return true;
     }
 
-    GameObject* build(const Json& spec, Transform* parent, const std::string& parentPath) {
-        if (!spec.is_object()) {
+    GameObject* build(const Json& desc, Transform* parent, const std::string& parentPath) {
+        if (!desc.is_object()) {
             objectPath = parentPath;
             error("an object must be a JSON object");
             return nullptr;
         }
-        std::string name = spec.contains("name") && spec["name"].is_string() ? spec["name"].get<std::string>() : "";
+        std::string name = desc.contains("name") && desc["name"].is_string() ? desc["name"].get<std::string>() : "";
         GameObject* o = nullptr;
-        if (spec.contains("template")) {
+        if (desc.contains("template")) {
             objectPath = parentPath.empty() ? name : parentPath + "/" + name;
             field = "template";
-            Template* t = spec["template"].is_string() ? loadTemplate(spec["template"].get<std::string>()) : nullptr;
-            if (!spec["template"].is_string()) error("expected a template path");
+            Template* t = desc["template"].is_string() ? loadTemplate(desc["template"].get<std::string>()) : nullptr;
+            if (!desc["template"].is_string()) error("expected a template path");
             field.clear();
             if (!t) return nullptr;
             o = &engine.cloneTree(t->root(), region, false, parent);
@@ -155,124 +161,103 @@ public:
         objectPath = parentPath.empty() ? name : parentPath + "/" + name;
         const std::string myPath = objectPath;
 
-        for (auto it = spec.begin(); it != spec.end(); ++it)
-            if (!kObjectKeys.count(it.key())) {
-                field = it.key();
-                error("unknown object key");
-                field.clear();
-            }
+        for (auto it = desc.begin(); it != desc.end(); ++it)
+            if (!kObjectKeys.count(it.key())) errorAt(it.key(), "unknown object key");
 
         std::string s;
-        if (readValue(spec, "tag", s)) o->setTag(s);
+        if (readValue(desc, "tag", s)) o->setTag(s);
         int layer = o->layer();
-        if (readValue(spec, "layer", layer)) o->setLayer(layer);
+        if (readValue(desc, "layer", layer)) o->setLayer(layer);
         bool active = o->activeSelf();
-        if (readValue(spec, "active", active)) o->setActive(active);
+        if (readValue(desc, "active", active)) o->setActive(active);
         Vec3 v = o->transform().localPosition();
-        if (readValue(spec, "position", v)) o->transform().setLocalPosition(v);
+        if (readValue(desc, "position", v)) o->transform().setLocalPosition(v);
         v = o->transform().localEulerAngles();
-        if (readValue(spec, "rotation", v)) o->transform().setLocalEulerAngles(v);
+        if (readValue(desc, "rotation", v)) o->transform().setLocalEulerAngles(v);
         v = o->transform().localScale();
-        if (readValue(spec, "scale", v)) o->transform().setLocalScale(v);
+        if (readValue(desc, "scale", v)) o->transform().setLocalScale(v);
         bool persistent = false;
-        if (readValue(spec, "persistent", persistent) && persistent) {
+        if (readValue(desc, "persistent", persistent) && persistent) {
             if (parent)
                 error("only root objects can be persistent");
             else
                 persistentRoots.push_back(o);
         }
-        if (spec.contains("id")) {
+        if (desc.contains("id")) {
             field = "id";
-            if (!spec["id"].is_string())
+            if (!desc["id"].is_string())
                 error("expected a string id");
-            else if (!objectIds.emplace(spec["id"].get<std::string>(), o).second)
-                error("duplicate id \"" + spec["id"].get<std::string>() + "\"");
+            else if (!objectIds.emplace(desc["id"].get<std::string>(), o).second)
+                error("duplicate id \"" + desc["id"].get<std::string>() + "\"");
             field.clear();
         }
-        if (spec.contains("components")) {
-            const Json& comps = spec["components"];
+        if (desc.contains("components")) {
+            const Json& comps = desc["components"];
             if (!comps.is_array()) {
-                field = "components";
-                error("expected a list of components");
-                field.clear();
+                errorAt("components", "expected a list of components");
             } else {
                 for (const Json& c : comps) addComponent(*o, c, myPath);
             }
         }
-        if (spec.contains("children")) {
-            const Json& kids = spec["children"];
+        if (desc.contains("children")) {
+            const Json& kids = desc["children"];
             if (!kids.is_array()) {
-                field = "children";
-                error("expected a list of objects");
-                field.clear();
+                errorAt("children", "expected a list of objects");
             } else {
                 for (const Json& k : kids) build(k, &o->transform(), myPath);
             }
         }
         objectPath = myPath;
-        if (spec.contains("overrides")) {
-            if (!spec.contains("template")) {
-                field = "overrides";
-                error("overrides belong to template instances");
-                field.clear();
-            } else if (!spec["overrides"].is_object()) {
-                field = "overrides";
-                error("expected an object of child paths");
-                field.clear();
+        if (desc.contains("overrides")) {
+            if (!desc.contains("template")) {
+                errorAt("overrides", "overrides belong to template instances");
+            } else if (!desc["overrides"].is_object()) {
+                errorAt("overrides", "expected an object of child paths");
             } else {
-                pendingOverrides.push_back({o, &spec["overrides"], myPath});
+                pendingOverrides.push_back({o, &desc["overrides"], myPath});
             }
         }
         return o;
     }
 
-    void addComponent(GameObject& o, const Json& spec, const std::string& path) {
+    void addComponent(GameObject& o, const Json& desc, const std::string& path) {
         objectPath = path;
-        if (!spec.is_object() || !spec.contains("type") || !spec["type"].is_string()) {
+        if (!desc.is_object() || !desc.contains("type") || !desc["type"].is_string()) {
             error("a component needs a \"type\"");
             return;
         }
-        const std::string type = spec["type"].get<std::string>();
-        for (auto it = spec.begin(); it != spec.end(); ++it)
-            if (!kComponentKeys.count(it.key())) {
-                field = it.key();
-                error("unknown component key (fields go under \"fields\")");
-                field.clear();
-            }
+        const std::string type = desc["type"].get<std::string>();
+        for (auto it = desc.begin(); it != desc.end(); ++it)
+            if (!kComponentKeys.count(it.key()))
+                errorAt(it.key(), "unknown component key (fields go under \"fields\")");
         const TypeInfo* info = engine.registry().find(type);
         if (!info || info->kind != TypeKind::Component) {
-            field = "type";
-            error("unknown component type \"" + type + "\"");
-            field.clear();
+            errorAt("type", "unknown component type \"" + type + "\"");
             return;
         }
         if (!info->createComponent) {
-            field = "type";
-            error("component type \"" + type + "\" cannot be created");
-            field.clear();
+            errorAt("type", "component type \"" + type + "\" cannot be created");
             return;
         }
         std::unique_ptr<Component> c = info->createComponent();
         bool enabled = true;
-        readValue(spec, "enabled", enabled);
+        readValue(desc, "enabled", enabled);
         c->setEnabled(enabled);
         Component& ref = engine.addComponentTo(o, std::move(c), *info, info->hooks);
-        if (spec.contains("id")) {
+        if (desc.contains("id")) {
             field = "id";
-            if (!spec["id"].is_string())
+            if (!desc["id"].is_string())
                 error("expected a string id");
-            else if (!componentIds.emplace(spec["id"].get<std::string>(), &ref).second ||
-                     objectIds.count(spec["id"].get<std::string>()))
-                error("duplicate id \"" + spec["id"].get<std::string>() + "\"");
+            else if (!componentIds.emplace(desc["id"].get<std::string>(), &ref).second ||
+                     objectIds.count(desc["id"].get<std::string>()))
+                error("duplicate id \"" + desc["id"].get<std::string>() + "\"");
             field.clear();
         }
-        if (spec.contains("fields")) {
-            if (!spec["fields"].is_object()) {
-                field = "fields";
-                error("expected an object of field values");
-                field.clear();
+        if (desc.contains("fields")) {
+            if (!desc["fields"].is_object()) {
+                errorAt("fields", "expected an object of field values");
             } else {
-                pendingFields.push_back({&ref, &spec["fields"], path});
+                pendingFields.push_back({&ref, &desc["fields"], path});
             }
         }
     }
@@ -296,9 +281,7 @@ public:
             objectPath = p.objectPath;
             Transform* t = it.key().empty() ? &p.instance->transform() : p.instance->transform().find(it.key());
             if (!t) {
-                field = "overrides";
-                error("no child \"" + it.key() + "\" in the template");
-                field.clear();
+                errorAt("overrides", "no child \"" + it.key() + "\" in the template");
                 continue;
             }
             const std::string path = p.objectPath + (it.key().empty() ? "" : "/" + it.key());
@@ -323,15 +306,11 @@ public:
                     }
                 objectPath = path;
                 if (!target) {
-                    field = c.key();
-                    error("no component " + c.key() + " to override");
-                    field.clear();
+                    errorAt(c.key(), "no component " + c.key() + " to override");
                     continue;
                 }
                 if (!c.value().is_object()) {
-                    field = c.key();
-                    error("expected an object of field values");
-                    field.clear();
+                    errorAt(c.key(), "expected an object of field values");
                     continue;
                 }
                 readFields(*target, c.value(), path);
@@ -379,8 +358,8 @@ bool buildScene(Engine& engine, std::string_view path, Region region, std::vecto
         if (it.key() != "objects") errors.push_back({std::string(path), "", it.key(), "unknown scene key"});
     const std::size_t before = errors.size();
     FileReader r(engine, std::string(path), region, errors);
-    for (const Json& spec : doc["objects"])
-        if (GameObject* o = r.build(spec, nullptr, "")) roots.push_back(o);
+    for (const Json& desc : doc["objects"])
+        if (GameObject* o = r.build(desc, nullptr, "")) roots.push_back(o);
     r.finish();
     persistent = r.persistentRoots;
     return errors.size() == before;

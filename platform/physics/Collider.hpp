@@ -18,7 +18,8 @@ struct ColliderRecord;
 class Scene;
 } // namespace bullet
 
-/// A collider's shape in its object's own units (the object's scale is applied on top).
+/// A collider's shape in its object's own units (the object's scale is applied on top). Negative
+/// sizes count by their magnitude; shapes never get thinner than 1e-4.
 struct ColliderShape {
     enum class Kind : std::uint8_t { Box, Sphere, Capsule };
     Kind kind = Kind::Box;

@@ -65,6 +65,7 @@ public:
     void physicsStep(Engine& engine, float dt) override;
     void objectReparented(GameObject& object) override;
 
+    /// The Bullet side; for the physics module's own components and benchmarks.
     bullet::Scene& scene() { return *scene_; }
 
 private:

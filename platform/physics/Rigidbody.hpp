@@ -21,6 +21,7 @@ class Scene;
 
 class Rigidbody : public Component {
 public:
+    /// Kilograms; values below 1e-6 (zero, negative) are taken as 1e-6.
     float mass = 1;
     bool isKinematic = false;
     bool useGravity = true;
@@ -49,7 +50,8 @@ public:
     void addForce(const Vec3& force, ForceMode mode = ForceMode::Force);
     void addTorque(const Vec3& torque, ForceMode mode = ForceMode::Force);
 
-    /// Switching keeps the pose; the velocity starts from zero in the new mode.
+    /// Switching keeps the pose. A body that became dynamic after a physics step as kinematic
+    /// starts at rest; switching there and back between two steps changes nothing.
     void setKinematic(bool kinematic);
     bool isKinematicBody() const { return isKinematic; }
     void setUseGravity(bool on);

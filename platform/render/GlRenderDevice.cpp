@@ -21,6 +21,16 @@ const void* byteOffset(std::size_t bytes) {
 Vec4 toVec4(const Color& c) {
     return {c.r, c.g, c.b, c.a};
 }
+// Makes and binds a vertex array whose attribute 0 walks the four corners of a triangle strip.
+void makeCornerArray(const float (&corners)[8], GLuint& vao, GLuint& buffer) {
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+}
 } // namespace
 
 std::unique_ptr<GlRenderDevice> GlRenderDevice::create(const AssetStore& store, std::string& error) {
@@ -30,7 +40,8 @@ std::unique_ptr<GlRenderDevice> GlRenderDevice::create(const AssetStore& store, 
 }
 
 GlRenderDevice::GlRenderDevice(const AssetStore& store)
-    : store_(store), textures_(store), texts_(store), quad_(makeQuadMesh()) {}
+    : store_(store), textures_(store), texts_(store), quad_(makeQuadMesh()),
+      defaultFont_(TextMesh::kDefaultFont) {}
 
 GlRenderDevice::~GlRenderDevice() {
     glDeleteBuffers(1, &instanceBuffer_);
@@ -41,6 +52,9 @@ GlRenderDevice::~GlRenderDevice() {
     glDeleteBuffers(1, &overlayCorners_);
     glDeleteFramebuffers(1, &shadowFbo_);
     glDeleteTextures(1, &shadowMap_);
+    glDeleteFramebuffers(2, glowFbo_);
+    glDeleteTextures(2, glowTexture_);
+    glDeleteRenderbuffers(1, &glowDepth_);
 }
 
 bool GlRenderDevice::init(std::string& error) {
@@ -53,10 +67,18 @@ bool GlRenderDevice::init(std::string& error) {
         !unlit_.build(glsl::kMeshVertex, glsl::kUnlitFragment, error) ||
         !shadow_.build(glsl::kShadowVertex, glsl::kShadowFragment, error) ||
         !particle_.build(glsl::kParticleVertex, glsl::kParticleFragment, error) ||
-        !overlay_.build(glsl::kOverlayVertex, glsl::kOverlayFragment, error))
+        !overlay_.build(glsl::kOverlayVertex, glsl::kOverlayFragment, error) ||
+        !glow_.build(glsl::kMeshVertex, glsl::kGlowFragment, error) ||
+        !blur_.build(glsl::kFullscreenVertex, glsl::kBlurFragment, error) ||
+        !composite_.build(glsl::kFullscreenVertex, glsl::kCompositeFragment, error))
         return false;
+    blurSource_ = blur_.uniform("uSource");
+    blurStep_ = blur_.uniform("uStep");
+    compositeGlow_ = composite_.uniform("uGlow");
+    compositeStrength_ = composite_.uniform("uStrength");
 
-    for (auto [program, slots] : {std::pair{&lit_, &litSlots_}, std::pair{&unlit_, &unlitSlots_}}) {
+    for (auto [program, slots] :
+         {std::pair{&lit_, &litSlots_}, std::pair{&unlit_, &unlitSlots_}, std::pair{&glow_, &glowSlots_}}) {
         slots->viewProjection = program->uniform("uViewProjection");
         slots->lightViewProjection = program->uniform("uLightViewProjection");
         slots->normalOffset = program->uniform("uShadowNormalOffset");
@@ -90,13 +112,7 @@ bool GlRenderDevice::init(std::string& error) {
 
     // Particles: a quad strip of corners, and one position-size and one colour per particle.
     const float centred[8] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
-    glGenVertexArrays(1, &particleVao_);
-    glBindVertexArray(particleVao_);
-    glGenBuffers(1, &particleCorners_);
-    glBindBuffer(GL_ARRAY_BUFFER, particleCorners_);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(centred), centred, GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    makeCornerArray(centred, particleVao_, particleCorners_);
     glGenBuffers(1, &particleBuffer_);
     glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
     glEnableVertexAttribArray(1);
@@ -107,13 +123,7 @@ bool GlRenderDevice::init(std::string& error) {
     glVertexAttribDivisor(2, 1);
 
     const float unit[8] = {0, 0, 1, 0, 0, 1, 1, 1};
-    glGenVertexArrays(1, &overlayVao_);
-    glBindVertexArray(overlayVao_);
-    glGenBuffers(1, &overlayCorners_);
-    glBindBuffer(GL_ARRAY_BUFFER, overlayCorners_);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(unit), unit, GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    makeCornerArray(unit, overlayVao_, overlayCorners_);
     glBindVertexArray(0);
 
     // The shadow map: depth only, compared in the sampler (free 2x2 filtering per tap).
@@ -182,6 +192,7 @@ void GlRenderDevice::collect(const RenderFrame& f) {
     textBatches_.clear();
     GLuint texture = 0;
     GpuMesh* mesh = nullptr;
+    anyEmission_ = false;
 
     if (f.shadows) {
         order_.clear();
@@ -206,7 +217,9 @@ void GlRenderDevice::collect(const RenderFrame& f) {
         const MeshDraw& d = f.opaque[i];
         stateKey(d, texture, mesh);
         const bool lit = d.material->shader() == Material::Shader::Lit;
-        pushInstance(d.model, d.material->mainColor(), lit ? d.material->emission() : Color::black());
+        const Color emission = lit ? d.material->emission() : Color::black();
+        anyEmission_ = anyEmission_ || emission.r + emission.g + emission.b > 0.004f;
+        pushInstance(d.model, d.material->mainColor(), emission);
         addBatch(opaqueBatches_, *mesh, d.subMesh, texture, lit, false);
     }
 
@@ -256,12 +269,11 @@ void GlRenderDevice::bindInstances(GpuMesh& mesh, int first) {
     }
 }
 
-void GlRenderDevice::useMeshProgram(bool lit, const RenderFrame& f) {
-    const int want = lit ? 0 : 1;
-    if (lastBoundProgram_ == want) return;
-    lastBoundProgram_ = want;
-    const GlProgram& p = lit ? lit_ : unlit_;
-    const ShaderSlots& s = lit ? litSlots_ : unlitSlots_;
+void GlRenderDevice::useMeshProgram(int program, const RenderFrame& f) {
+    if (lastBoundProgram_ == program) return;
+    lastBoundProgram_ = program;
+    const GlProgram& p = program == 0 ? lit_ : (program == 1 ? unlit_ : glow_);
+    const ShaderSlots& s = program == 0 ? litSlots_ : (program == 1 ? unlitSlots_ : glowSlots_);
     p.use();
     glUniformMatrix4fv(s.viewProjection, 1, GL_FALSE, glm::value_ptr(f.viewProjection));
     glUniformMatrix4fv(s.lightViewProjection, 1, GL_FALSE, glm::value_ptr(f.lightViewProjection));
@@ -273,7 +285,8 @@ void GlRenderDevice::useMeshProgram(bool lit, const RenderFrame& f) {
     glUniform3fv(s.lightDirection, 1, glm::value_ptr(f.lightDirection));
     glUniform3fv(s.lightColor, 1, glm::value_ptr(f.lightColor));
     glUniform3fv(s.ambient, 1, glm::value_ptr(f.ambient));
-    glUniform1i(s.shadows, f.shadows ? 1 : 0);
+    // Without casters this frame the map still holds an older frame's shadows.
+    glUniform1i(s.shadows, f.shadows && !shadowBatches_.empty() ? 1 : 0);
     glUniform1f(s.shadowStrength, f.shadowStrength);
     glUniform1i(s.shadowMap, 1);
     glUniform2f(s.shadowTexel, 1.0f / RenderFrame::kShadowMapSize, 1.0f / RenderFrame::kShadowMapSize);
@@ -283,11 +296,12 @@ void GlRenderDevice::useMeshProgram(bool lit, const RenderFrame& f) {
     glUniform2f(s.fogRange, f.fog ? f.fogStart : 0.0f, f.fog ? f.fogEnd : 0.0f);
 }
 
-void GlRenderDevice::drawBatches(const std::vector<Batch>& batches, const RenderFrame& f) {
+void GlRenderDevice::drawBatches(const std::vector<Batch>& batches, const RenderFrame& f, bool glowOnly) {
     for (const Batch& b : batches) {
         if (b.subMesh >= b.mesh->subMeshes.size()) continue;
-        useMeshProgram(b.lit, f);
-        const ShaderSlots& s = b.lit ? litSlots_ : unlitSlots_;
+        const int program = glowOnly ? 2 : (b.lit ? 0 : 1);
+        useMeshProgram(program, f);
+        const ShaderSlots& s = program == 0 ? litSlots_ : (program == 1 ? unlitSlots_ : glowSlots_);
         glUniform1i(s.useTexture, b.texture ? 1 : 0);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, b.texture);
@@ -365,7 +379,7 @@ void GlRenderDevice::drawOverlayItem(const DrawItem2D& item) {
     case DrawItem2D::Kind::Text: {
         const int align =
             item.align == DrawItem2D::Align::Left ? 0 : (item.align == DrawItem2D::Align::Right ? 2 : 1);
-        const std::string& font = item.font.empty() ? std::string(TextMesh::kDefaultFont) : item.font;
+        const std::string& font = item.font.empty() ? defaultFont_ : item.font;
         const TextTexture* t =
             texts_.get(font, static_cast<int>(std::lround(item.fontSize)), 0, align, item.text);
         if (!t) return;
@@ -392,6 +406,80 @@ void GlRenderDevice::drawOverlayItem(const DrawItem2D& item) {
     glUniform1f(overlayRadius_, item.cornerRadius);
     glBindTexture(GL_TEXTURE_2D, texture);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
+bool GlRenderDevice::prepareGlowTargets(int width, int height) {
+    const int w = std::max(1, width / 2), h = std::max(1, height / 2);
+    if (glowFbo_[0] && w == glowWidth_ && h == glowHeight_) return true;
+    if (!glowFbo_[0]) {
+        glGenFramebuffers(2, glowFbo_);
+        glGenTextures(2, glowTexture_);
+        glGenRenderbuffers(1, &glowDepth_);
+    }
+    glowWidth_ = w;
+    glowHeight_ = h;
+    glBindRenderbuffer(GL_RENDERBUFFER, glowDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    bool complete = true;
+    for (int i = 0; i < 2; ++i) {
+        glBindTexture(GL_TEXTURE_2D, glowTexture_[i]);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindFramebuffer(GL_FRAMEBUFFER, glowFbo_[i]);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, glowTexture_[i], 0);
+        if (i == 0)
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, glowDepth_);
+        complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return complete;
+}
+
+void GlRenderDevice::glowPass(const RenderFrame& f) {
+    if (!anyEmission_ || !prepareGlowTargets(f.width, f.height)) return;
+    // Emitters, hidden where other opaque surfaces stand in front of them.
+    glBindFramebuffer(GL_FRAMEBUFFER, glowFbo_[0]);
+    glViewport(0, 0, glowWidth_, glowHeight_);
+    glClearColor(0, 0, 0, 0);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    drawBatches(opaqueBatches_, f, true);
+
+    // Blurred across and then up, twice, into a soft halo.
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(overlayVao_);
+    blur_.use();
+    lastBoundProgram_ = -1;
+    glUniform1i(blurSource_, 0);
+    glActiveTexture(GL_TEXTURE0);
+    for (int pass = 0; pass < 4; ++pass) {
+        const int from = pass % 2, to = 1 - from;
+        glBindFramebuffer(GL_FRAMEBUFFER, glowFbo_[to]);
+        glBindTexture(GL_TEXTURE_2D, glowTexture_[from]);
+        const float spread = pass < 2 ? 1.0f : 2.0f;
+        if (pass % 2 == 0)
+            glUniform2f(blurStep_, spread / glowWidth_, 0);
+        else
+            glUniform2f(blurStep_, 0, spread / glowHeight_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, f.width, f.height);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    composite_.use();
+    glUniform1i(compositeGlow_, 0);
+    glUniform1f(compositeStrength_, 1.1f);
+    glBindTexture(GL_TEXTURE_2D, glowTexture_[0]);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glEnable(GL_DEPTH_TEST);
 }
 
 void GlRenderDevice::overlayPass(const RenderFrame& f) {
@@ -448,6 +536,7 @@ void GlRenderDevice::render(const RenderFrame& f) {
         drawBatches(textBatches_, f);
         particlePass(f);
         glDepthMask(GL_TRUE);
+        glowPass(f);
     }
     overlayPass(f);
 

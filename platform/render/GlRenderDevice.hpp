@@ -64,16 +64,19 @@ private:
                   bool doubleSided);
     void collect(const RenderFrame& frame);
     void bindInstances(GpuMesh& mesh, int first);
-    void drawBatches(const std::vector<Batch>& batches, const RenderFrame& frame);
-    void useMeshProgram(bool lit, const RenderFrame& frame);
+    void drawBatches(const std::vector<Batch>& batches, const RenderFrame& frame, bool glowOnly = false);
+    void useMeshProgram(int program, const RenderFrame& frame);
     void shadowPass(const RenderFrame& frame);
     void particlePass(const RenderFrame& frame);
     void overlayPass(const RenderFrame& frame);
+    bool prepareGlowTargets(int width, int height);
+    void glowPass(const RenderFrame& frame);
     void drawOverlayItem(const DrawItem2D& item);
 
     const AssetStore& store_;
-    GlProgram lit_, unlit_, shadow_, particle_, overlay_;
-    ShaderSlots litSlots_, unlitSlots_;
+    GlProgram lit_, unlit_, shadow_, particle_, overlay_, glow_, blur_, composite_;
+    ShaderSlots litSlots_, unlitSlots_, glowSlots_;
+    GLint blurSource_ = -1, blurStep_ = -1, compositeGlow_ = -1, compositeStrength_ = -1;
     GLint shadowViewProjection_ = -1;
     GLint particleViewProjection_ = -1, particleRight_ = -1, particleUp_ = -1;
     GLint overlayRect_ = -1, overlayUvRect_ = -1, overlayScreen_ = -1, overlayKind_ = -1, overlayColor_ = -1,
@@ -88,13 +91,17 @@ private:
     GLuint particleVao_ = 0, particleCorners_ = 0, particleBuffer_ = 0;
     GLuint overlayVao_ = 0, overlayCorners_ = 0;
     GLuint shadowFbo_ = 0, shadowMap_ = 0;
+    // Glow: emission drawn at half size, blurred across two textures, added over the scene.
+    GLuint glowFbo_[2] = {0, 0}, glowTexture_[2] = {0, 0}, glowDepth_ = 0;
+    int glowWidth_ = 0, glowHeight_ = 0;
+    bool anyEmission_ = false;
 
     std::vector<Instance> instances_;
     std::vector<std::pair<std::uint64_t, std::uint32_t>> order_;
     std::vector<Batch> shadowBatches_, opaqueBatches_, transparentBatches_, textBatches_;
     std::vector<Vec4> particleData_;
-    int lastBoundProgram_ = -1;
-    Vec2 screen_{1, 1};
+    int lastBoundProgram_ = -1; ///< 0 lit, 1 unlit, 2 glow
+    const std::string defaultFont_;
 };
 
 } // namespace platform

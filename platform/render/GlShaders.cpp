@@ -1,5 +1,8 @@
 #include "platform/render/GlShaders.hpp"
 
+#include <array>
+#include <cstddef>
+
 namespace platform::glsl {
 
 const char* const kMeshVertex = R"(#version 330 core
@@ -37,7 +40,20 @@ void main() {
 }
 )";
 
-const char* const kLitFragment = R"(#version 330 core
+namespace {
+// Joins two shader texts when the program is compiled, so that shaders can share their head.
+template <std::size_t A, std::size_t B>
+constexpr std::array<char, A + B - 1> join(const char (&a)[A], const char (&b)[B]) {
+    std::array<char, A + B - 1> out{};
+    for (std::size_t i = 0; i + 1 < A; ++i)
+        out[i] = a[i];
+    for (std::size_t i = 0; i < B; ++i)
+        out[A - 1 + i] = b[i];
+    return out;
+}
+
+// What both mesh fragment shaders take from the mesh vertex shader, and the distance fog they share.
+constexpr char kMeshFragmentHead[] = R"(#version 330 core
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
@@ -46,6 +62,14 @@ in vec4 vShadowPos;
 in vec3 vFromCamera;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
+vec3 fogged(vec3 color) {
+    if (uFogRange.y > uFogRange.x)
+        color = mix(color, uFogColor, smoothstep(uFogRange.x, uFogRange.y, length(vFromCamera)));
+    return color;
+}
+)";
+
+constexpr auto kLitText = join(kMeshFragmentHead, R"(
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -78,21 +102,11 @@ void main() {
     // Ambient light comes a little more from the sky than from the ground.
     vec3 ambient = uAmbient * (0.85 + 0.15 * n.y);
     vec3 color = base.rgb * (ambient + uLightColor * diffuse * visibility) + vEmission;
-    if (uFogRange.y > uFogRange.x)
-        color = mix(color, uFogColor, smoothstep(uFogRange.x, uFogRange.y, length(vFromCamera)));
-    fragColor = vec4(color, base.a);
+    fragColor = vec4(fogged(color), base.a);
 }
-)";
+)");
 
-const char* const kUnlitFragment = R"(#version 330 core
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-in vec3 vEmission;
-in vec4 vShadowPos;
-in vec3 vFromCamera;
-uniform vec3 uFogColor;
-uniform vec2 uFogRange;
+constexpr auto kUnlitText = join(kMeshFragmentHead, R"(
 uniform bool uUseTexture;
 uniform sampler2D uTexture;
 out vec4 fragColor;
@@ -100,10 +114,13 @@ void main() {
     vec4 c = vColor;
     if (uUseTexture) c *= texture(uTexture, vUv);
     if (c.a < 0.004) discard;
-    if (uFogRange.y > uFogRange.x) c.rgb = mix(c.rgb, uFogColor, smoothstep(uFogRange.x, uFogRange.y, length(vFromCamera)));
-    fragColor = c;
+    fragColor = vec4(fogged(c.rgb), c.a);
 }
-)";
+)");
+} // namespace
+
+const char* const kLitFragment = kLitText.data();
+const char* const kUnlitFragment = kUnlitText.data();
 
 const char* const kShadowVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
@@ -187,6 +204,46 @@ void main() {
     if (c.a < 0.004) discard;
     fragColor = c;
 }
+)";
+
+// The glow pass: emission only, every other surface black so that it still hides what is behind.
+const char* const kGlowFragment = R"(#version 330 core
+in vec3 vEmission;
+out vec4 fragColor;
+void main() { fragColor = vec4(vEmission, 1.0); }
+)";
+
+const char* const kFullscreenVertex = R"(#version 330 core
+out vec2 vUv;
+void main() {
+    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kBlurFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uSource;
+uniform vec2 uStep;
+out vec4 fragColor;
+void main() {
+    const float w[5] = float[](0.227027, 0.1945946, 0.1216216, 0.054054, 0.016216);
+    vec3 sum = texture(uSource, vUv).rgb * w[0];
+    for (int i = 1; i < 5; ++i) {
+        sum += texture(uSource, vUv + uStep * float(i)).rgb * w[i];
+        sum += texture(uSource, vUv - uStep * float(i)).rgb * w[i];
+    }
+    fragColor = vec4(sum, 1.0);
+}
+)";
+
+const char* const kCompositeFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uGlow;
+uniform float uStrength;
+out vec4 fragColor;
+void main() { fragColor = vec4(texture(uGlow, vUv).rgb * uStrength, 0.0); }
 )";
 
 } // namespace platform::glsl

@@ -13,5 +13,9 @@ extern const char* const kParticleVertex;
 extern const char* const kParticleFragment;
 extern const char* const kOverlayVertex;
 extern const char* const kOverlayFragment;
+extern const char* const kGlowFragment;
+extern const char* const kFullscreenVertex;
+extern const char* const kBlurFragment;
+extern const char* const kCompositeFragment;
 
 } // namespace platform::glsl

@@ -62,57 +62,9 @@ void joinRows(MeshBuilder& b, std::uint32_t first, int rows, int segments, const
         }
 }
 
-} // namespace
-
-std::span<const char* const> primitiveMeshNames() {
-    static constexpr std::array<const char*, 8> kNames = {"mesh:box",      "mesh:bevelBox", "mesh:sphere",
-                                                          "mesh:cylinder", "mesh:capsule",  "mesh:cone",
-                                                          "mesh:plane",    "mesh:quad"};
-    return kNames;
-}
-
-std::unique_ptr<Mesh> makePrimitiveMesh(std::string_view name) {
-    Mesh m;
-    if (name == "mesh:box")
-        m = makeBoxMesh();
-    else if (name == "mesh:bevelBox")
-        m = makeBevelBoxMesh();
-    else if (name == "mesh:sphere")
-        m = makeSphereMesh();
-    else if (name == "mesh:cylinder")
-        m = makeCylinderMesh();
-    else if (name == "mesh:capsule")
-        m = makeCapsuleMesh();
-    else if (name == "mesh:cone")
-        m = makeConeMesh();
-    else if (name == "mesh:plane")
-        m = makePlaneMesh();
-    else if (name == "mesh:quad")
-        m = makeQuadMesh();
-    else
-        return nullptr;
-    return std::make_unique<Mesh>(std::move(m));
-}
-
-Mesh makeBoxMesh() {
-    MeshBuilder b(1);
-    for (int i = 0; i < 3; ++i)
-        for (float s : {-1.0f, 1.0f}) {
-            const Vec3 n = axis(i) * s, u = axis((i + 1) % 3), v = axis((i + 2) % 3);
-            std::uint32_t q[4];
-            const Vec2 corner[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-            for (int k = 0; k < 4; ++k)
-                q[k] = b.vertex(n * 0.5f + u * (corner[k].x * 0.5f) + v * (corner[k].y * 0.5f), n,
-                                (corner[k] + 1.0f) * 0.5f);
-            b.quad(0, q[0], q[1], q[2], q[3], n);
-        }
-    return b.build();
-}
-
-Mesh makeBevelBoxMesh(float bevel) {
-    const float h = 0.5f, in = h - std::clamp(bevel, 0.0f, 0.5f);
-    MeshBuilder b(2);
-    // Body: the six faces, shrunk by the chamfer.
+// The six faces of a box of half size `h`, each a square of half size `in` (less than `h` when the
+// edges are chamfered) lying on its face plane.
+void addBoxFaces(MeshBuilder& b, std::size_t sub, float h, float in) {
     for (int i = 0; i < 3; ++i)
         for (float s : {-1.0f, 1.0f}) {
             const Vec3 n = axis(i) * s, u = axis((i + 1) % 3), v = axis((i + 2) % 3);
@@ -121,8 +73,68 @@ Mesh makeBevelBoxMesh(float bevel) {
             for (int k = 0; k < 4; ++k)
                 q[k] = b.vertex(n * h + u * (corner[k].x * in) + v * (corner[k].y * in), n,
                                 (corner[k] * in / h + 1.0f) * 0.5f);
-            b.quad(1, q[0], q[1], q[2], q[3], n);
+            b.quad(sub, q[0], q[1], q[2], q[3], n);
         }
+}
+
+// A flat disc of diameter 1 at y = side / 2, facing up (side 1) or down (side -1).
+void addCap(MeshBuilder& b, float side, int segments) {
+    const Vec3 n(0, side, 0);
+    const std::uint32_t centre = b.vertex(n * 0.5f, n, {0.5f, 0.5f});
+    std::uint32_t prev = 0;
+    for (int s = 0; s <= segments; ++s) {
+        const float theta = 2 * math::kPi * s / segments;
+        const Vec2 c(std::cos(theta), std::sin(theta));
+        const std::uint32_t v = b.vertex(Vec3(c.x * 0.5f, side * 0.5f, c.y * 0.5f), n, c * 0.5f + 0.5f);
+        if (s > 0) b.triangle(0, centre, prev, v, n);
+        prev = v;
+    }
+}
+
+struct Primitive {
+    const char* name;
+    Mesh (*make)();
+};
+// Each at its default detail.
+constexpr Primitive kPrimitives[] = {
+    {"mesh:box", makeBoxMesh},
+    {"mesh:bevelBox", [] { return makeBevelBoxMesh(); }},
+    {"mesh:sphere", [] { return makeSphereMesh(); }},
+    {"mesh:cylinder", [] { return makeCylinderMesh(); }},
+    {"mesh:capsule", [] { return makeCapsuleMesh(); }},
+    {"mesh:cone", [] { return makeConeMesh(); }},
+    {"mesh:plane", makePlaneMesh},
+    {"mesh:quad", makeQuadMesh},
+};
+} // namespace
+
+std::span<const char* const> primitiveMeshNames() {
+    static constexpr auto kNames = [] {
+        std::array<const char*, std::size(kPrimitives)> names{};
+        for (std::size_t i = 0; i < names.size(); ++i)
+            names[i] = kPrimitives[i].name;
+        return names;
+    }();
+    return kNames;
+}
+
+std::unique_ptr<Mesh> makePrimitiveMesh(std::string_view name) {
+    for (const Primitive& p : kPrimitives)
+        if (name == p.name) return std::make_unique<Mesh>(p.make());
+    return nullptr;
+}
+
+Mesh makeBoxMesh() {
+    MeshBuilder b(1);
+    addBoxFaces(b, 0, 0.5f, 0.5f);
+    return b.build();
+}
+
+Mesh makeBevelBoxMesh(float bevel) {
+    const float h = 0.5f, in = h - std::clamp(bevel, 0.0f, 0.5f);
+    MeshBuilder b(2);
+    // Body: the six faces, shrunk by the chamfer.
+    addBoxFaces(b, 1, h, in);
     // Border: a strip along each of the twelve edges. Each side of a strip keeps the normal of the
     // face it meets, so the chamfer shades as a rounded edge.
     for (int a = 0; a < 3; ++a)
@@ -177,18 +189,8 @@ Mesh makeCylinderMesh(int segments) {
                      {float(s) / segments, row == 0 ? 1.0f : 0.0f});
         }
     joinRows(b, 0, 2, segments, Vec3(0));
-    for (float side : {1.0f, -1.0f}) {
-        const Vec3 n(0, side, 0);
-        const std::uint32_t centre = b.vertex(n * 0.5f, n, {0.5f, 0.5f});
-        std::uint32_t prev = 0;
-        for (int s = 0; s <= segments; ++s) {
-            const float theta = 2 * math::kPi * s / segments;
-            const Vec2 c(std::cos(theta), std::sin(theta));
-            const std::uint32_t v = b.vertex(Vec3(c.x * 0.5f, side * 0.5f, c.y * 0.5f), n, c * 0.5f + 0.5f);
-            if (s > 0) b.triangle(0, centre, prev, v, n);
-            prev = v;
-        }
-    }
+    addCap(b, 1, segments);
+    addCap(b, -1, segments);
     return b.build();
 }
 
@@ -231,16 +233,7 @@ Mesh makeConeMesh(int segments) {
         const std::uint32_t top = b.vertex(tip, sideNormal(tm), {(s + 0.5f) / segments, 1});
         b.triangle(0, a, c, top, sideNormal(tm));
     }
-    const Vec3 down(0, -1, 0);
-    const std::uint32_t centre = b.vertex({0, -0.5f, 0}, down, {0.5f, 0.5f});
-    std::uint32_t prev = 0;
-    for (int s = 0; s <= segments; ++s) {
-        const float theta = 2 * math::kPi * s / segments;
-        const Vec2 c(std::cos(theta), std::sin(theta));
-        const std::uint32_t v = b.vertex({c.x * 0.5f, -0.5f, c.y * 0.5f}, down, c * 0.5f + 0.5f);
-        if (s > 0) b.triangle(0, centre, prev, v, down);
-        prev = v;
-    }
+    addCap(b, -1, segments);
     return b.build();
 }
 

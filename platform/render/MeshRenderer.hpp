@@ -35,6 +35,8 @@ public:
     std::size_t materialCount() const { return slots_.size(); }
     /// What a sub-mesh draws with this frame (own instance, shared material or the default).
     const Material& drawnMaterial(std::size_t subMesh) const;
+    /// The own instance or shared material of a slot; null when the slot is empty or missing.
+    const Material* slotMaterial(std::size_t slot) const { return slots_.drawn(slot); }
 
     /// World-space box around the mesh as placed (rotated and scaled); an empty box at the object's
     /// position when there is no mesh.

@@ -46,16 +46,26 @@ void ParticleSystem::onDisable() {
     playing_ = emitting_ = false;
 }
 
+namespace {
+// Effects play on every collection or hit, so the walk over child systems collects nothing.
+template <class F>
+void forEachSystem(GameObject& o, bool includeInactive, F&& f) {
+    if (!includeInactive && !o.activeInHierarchy()) return;
+    for (const auto& c : o.components())
+        if (auto* p = dynamic_cast<ParticleSystem*>(c.get()); p && !p->isRemovalPending()) f(*p);
+    for (Transform* t : o.transform().children()) forEachSystem(t->gameObject(), includeInactive, f);
+}
+} // namespace
+
 void ParticleSystem::play() {
-    for (ParticleSystem* p : gameObject().getComponentsInChildren<ParticleSystem>())
-        p->playSelf();
+    forEachSystem(gameObject(), false, [](ParticleSystem& p) { p.playSelf(); });
 }
 
 void ParticleSystem::stop() {
-    for (ParticleSystem* p : gameObject().getComponentsInChildren<ParticleSystem>(true)) {
-        p->emitting_ = false;
-        if (p->particles_.empty()) p->playing_ = false;
-    }
+    forEachSystem(gameObject(), true, [](ParticleSystem& p) {
+        p.emitting_ = false;
+        if (p.particles_.empty()) p.playing_ = false;
+    });
 }
 
 void ParticleSystem::playSelf() {

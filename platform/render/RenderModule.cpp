@@ -51,7 +51,7 @@ void installRender(Engine& engine, RenderBackend backend) {
             log::error("OpenGL rendering failed to start (" + error + "); drawing nothing");
     }
     if (!device) device = std::make_unique<NullRenderDevice>();
-    engine.addSubsystem<RenderSystem>(std::move(device));
+    engine.addSubsystem<RenderSystem>(std::move(device), defaultMaterial(engine));
 }
 
 } // namespace platform

@@ -58,7 +58,8 @@ Vec3 rgb(const Color& c) {
 
 } // namespace
 
-RenderSystem::RenderSystem(std::unique_ptr<RenderDevice> device) : device_(std::move(device)) {}
+RenderSystem::RenderSystem(std::unique_ptr<RenderDevice> device, const Material& fallback)
+    : device_(std::move(device)), fallback_(fallback) {}
 RenderSystem::~RenderSystem() = default;
 
 void RenderSystem::add(MeshRenderer& r) {
@@ -165,7 +166,8 @@ void RenderSystem::gather(Engine& engine, RenderFrame& f) const {
         const float depth = glm::dot(b.center - f.cameraPosition, f.cameraForward);
         for (std::uint32_t i = 0; i < mesh->subMeshCount(); ++i) {
             if (mesh->indices(i).empty()) continue;
-            MeshDraw d{mesh, i, &r->drawnMaterial(i), model, depth};
+            const Material* m = r->slotMaterial(i);
+            MeshDraw d{mesh, i, m ? m : &fallback_, model, depth};
             if (casts) f.shadowCasters.push_back(d);
             if (!visible) continue;
             if (d.material->mainColor().a < 0.999f)

@@ -14,6 +14,7 @@ namespace platform {
 
 class Camera;
 class Light;
+class Material;
 class MeshRenderer;
 class ParticleSystem;
 class TextMesh;
@@ -43,7 +44,8 @@ private:
 
 class RenderSystem final : public Subsystem {
 public:
-    explicit RenderSystem(std::unique_ptr<RenderDevice> device);
+    /// `fallback` is drawn for renderer slots without a material; it must outlive the system.
+    RenderSystem(std::unique_ptr<RenderDevice> device, const Material& fallback);
     ~RenderSystem() override;
 
     void add(MeshRenderer& r);
@@ -76,6 +78,7 @@ public:
 
 private:
     std::unique_ptr<RenderDevice> device_;
+    const Material& fallback_;
     ShownList<MeshRenderer> renderers_;
     ShownList<ParticleSystem> particles_;
     ShownList<TextMesh> texts_;

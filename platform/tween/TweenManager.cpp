@@ -120,19 +120,27 @@ TweenHandle TweenManager::handleOf(const State& s) {
     return TweenHandle(this, s.slotIndex, s.serial);
 }
 
+std::uint32_t TweenManager::newStorage() {
+    std::uint32_t slot;
+    if (!emptySlots_.empty()) {
+        slot = emptySlots_.back();
+        emptySlots_.pop_back();
+    } else {
+        slot = static_cast<std::uint32_t>(slots_.size());
+        slots_.emplace_back();
+    }
+    slots_[slot] = std::make_unique<State>();
+    return slot;
+}
+
 TweenManager::State& TweenManager::acquire(bool sequence) {
     std::vector<std::uint32_t>& pool = sequence ? freeSequences_ : freeTweens_;
     std::uint32_t slot;
     if (!pool.empty()) {
         slot = pool.back();
         pool.pop_back();
-    } else if (!emptySlots_.empty()) {
-        slot = emptySlots_.back();
-        emptySlots_.pop_back();
-        slots_[slot] = std::make_unique<State>();
     } else {
-        slot = static_cast<std::uint32_t>(slots_.size());
-        slots_.push_back(std::make_unique<State>());
+        slot = newStorage();
     }
     State& s = *slots_[slot];
     s.slotIndex = slot;
@@ -152,15 +160,7 @@ void TweenManager::setCapacity(int tweeners, int sequences) {
     for (const auto& p : slots_)
         if (p) ++(p->sequenceStorage ? haveSequences : haveTweens);
     auto make = [this](bool sequence) {
-        std::uint32_t slot;
-        if (!emptySlots_.empty()) {
-            slot = emptySlots_.back();
-            emptySlots_.pop_back();
-        } else {
-            slot = static_cast<std::uint32_t>(slots_.size());
-            slots_.emplace_back();
-        }
-        slots_[slot] = std::make_unique<State>();
+        const std::uint32_t slot = newStorage();
         State& s = *slots_[slot];
         s.slotIndex = slot;
         s.sequenceStorage = sequence;
@@ -213,13 +213,17 @@ TweenHandle TweenManager::move(Transform& t, const Vec3& to, float duration) {
     return startTransformTween(t, static_cast<int>(TweenKind::Move), to, duration);
 }
 
-TweenHandle TweenManager::moveAxis(Transform& t, int axis, float to, float duration) {
+TweenHandle TweenManager::startAxisTween(Transform& t, int kind, int axis, float to, float duration) {
     axis = std::clamp(axis, 0, 2);
     Vec3 v(0);
     v[axis] = to;
-    TweenHandle h = startTransformTween(t, static_cast<int>(TweenKind::Move), v, duration);
+    TweenHandle h = startTransformTween(t, kind, v, duration);
     slots_[h.slot_]->axes = static_cast<std::uint8_t>(1u << axis);
     return h;
+}
+
+TweenHandle TweenManager::moveAxis(Transform& t, int axis, float to, float duration) {
+    return startAxisTween(t, static_cast<int>(TweenKind::Move), axis, to, duration);
 }
 
 TweenHandle TweenManager::localMove(Transform& t, const Vec3& to, float duration) {
@@ -227,12 +231,7 @@ TweenHandle TweenManager::localMove(Transform& t, const Vec3& to, float duration
 }
 
 TweenHandle TweenManager::localMoveAxis(Transform& t, int axis, float to, float duration) {
-    axis = std::clamp(axis, 0, 2);
-    Vec3 v(0);
-    v[axis] = to;
-    TweenHandle h = startTransformTween(t, static_cast<int>(TweenKind::LocalMove), v, duration);
-    slots_[h.slot_]->axes = static_cast<std::uint8_t>(1u << axis);
-    return h;
+    return startAxisTween(t, static_cast<int>(TweenKind::LocalMove), axis, to, duration);
 }
 
 TweenHandle TweenManager::rotate(Transform& t, const Vec3& eulerTo, float duration, RotateMode mode) {
@@ -251,21 +250,22 @@ TweenHandle TweenManager::scale(Transform& t, const Vec3& to, float duration) {
     return startTransformTween(t, static_cast<int>(TweenKind::Scale), to, duration);
 }
 
-TweenHandle TweenManager::jump(Transform& t, const Vec3& end, float jumpPower, int numJumps, float duration) {
-    TweenHandle h = startTransformTween(t, static_cast<int>(TweenKind::Jump), end, duration);
+TweenHandle TweenManager::startJumpTween(Transform& t, int kind, const Vec3& end, float jumpPower,
+                                         int numJumps, float duration) {
+    TweenHandle h = startTransformTween(t, kind, end, duration);
     State& s = *slots_[h.slot_];
     s.jumpPower = std::isfinite(jumpPower) ? jumpPower : 0;
     s.jumps = std::max(1, numJumps);
     return h;
 }
 
+TweenHandle TweenManager::jump(Transform& t, const Vec3& end, float jumpPower, int numJumps, float duration) {
+    return startJumpTween(t, static_cast<int>(TweenKind::Jump), end, jumpPower, numJumps, duration);
+}
+
 TweenHandle TweenManager::localJump(Transform& t, const Vec3& end, float jumpPower, int numJumps,
                                     float duration) {
-    TweenHandle h = startTransformTween(t, static_cast<int>(TweenKind::LocalJump), end, duration);
-    State& s = *slots_[h.slot_];
-    s.jumpPower = std::isfinite(jumpPower) ? jumpPower : 0;
-    s.jumps = std::max(1, numJumps);
-    return h;
+    return startJumpTween(t, static_cast<int>(TweenKind::LocalJump), end, jumpPower, numJumps, duration);
 }
 
 TweenHandle TweenManager::color(Material& m, std::string_view property, const Color& to, float duration) {

@@ -109,9 +109,14 @@ private:
 
     static bool isLive(const TweenManager* m);
     State* find(std::uint32_t slot, std::uint32_t serial) const;
+    /// Fresh storage in a slot that lost its own, or in a new slot; returns the slot.
+    std::uint32_t newStorage();
     State& acquire(bool sequence);
     TweenHandle handleOf(const State& s);
     TweenHandle startTransformTween(Transform& t, int kind, const Vec3& to, float duration);
+    TweenHandle startAxisTween(Transform& t, int kind, int axis, float to, float duration);
+    TweenHandle startJumpTween(Transform& t, int kind, const Vec3& end, float jumpPower, int numJumps,
+                               float duration);
 
     // Life.
     void markDead(State& s);

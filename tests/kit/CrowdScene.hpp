@@ -31,6 +31,9 @@ inline constexpr int kRunnerLayer = 8;
 inline constexpr int kMemberLayer = 9;
 inline constexpr const char* kAllyMember = "kit/battle/ally_member.json";
 inline constexpr const char* kEnemyMember = "kit/battle/enemy_member.json";
+/// A member with three visual levels (a TransformationModifiable), and thresholds (0, 10, 30).
+inline constexpr const char* kLevelledMember = "kit/collectables/levelled_member.json";
+inline constexpr const char* kThresholds = "kit/collectables/thresholds.json";
 
 /// Subscribes a lambda under a token (Event's member-function overload would take it otherwise).
 template <class... A, class F>

@@ -185,6 +185,8 @@ Vec3 Scene::slideCharacter(const ColliderRecord& r, const CharacterController& c
 CharacterController::CollisionFlags Scene::moveCharacter(CharacterController& cc, const Vec3& displacement) {
     const float dt = engine_.time().frameDelta();
     Transform& t = cc.transform();
+    // A controller added this frame gets its capsule here.
+    prepareQueries();
     ColliderRecord* r = cc.record_;
     if (!r || !r->object) {
         // Outside the world there is nothing to meet.
@@ -194,7 +196,6 @@ CharacterController::CollisionFlags Scene::moveCharacter(CharacterController& cc
         cc.flags_ = CharacterController::CollidedNone;
         return cc.flags_;
     }
-    prepareQueries();
 
     // The sweeping capsule: the controller's own, grown by the skin.
     const auto* own = static_cast<const btCapsuleShape*>(r->shape.get());

@@ -63,6 +63,7 @@ struct BodyRecord {
     bool shapeDirty = false;
     bool membersOnChildren = false;
     bool wasAwake = true;
+    bool steppedKinematic = false;
 
     // What was last handed to Bullet, to see field writes.
     bool kinematic = false;

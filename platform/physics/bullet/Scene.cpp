@@ -133,6 +133,7 @@ void Scene::addBody(Rigidbody& rb) {
     btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &emptyShape_, btVector3(1, 1, 1));
     b.body = std::make_unique<btRigidBody>(info);
     b.body->setUserPointer(&b.tag);
+    // Gravity is the body's own; Bullet's gyroscopic term stays off, as it turns bodies about frozen axes.
     b.body->setFlags(BT_DISABLE_WORLD_GRAVITY);
     b.body->setSleepingThresholds(kLinearSleepSpeed, kAngularSleepSpeed);
     const Pose pose = worldPose(rb.transform());
@@ -379,11 +380,10 @@ void Scene::readdBody(BodyRecord& b) {
 void Scene::readdEverything() {
     for (auto& b : bodies_)
         readdBody(*b);
-    for (auto& c : colliders_)
-        if (c->object) {
-            world_->removeCollisionObject(c->object.get());
-            addToWorld(*c);
-        }
+    for (ColliderRecord* c : ownObjects_) {
+        world_->removeCollisionObject(c->object.get());
+        addToWorld(*c);
+    }
 }
 
 // ---- Rigid body properties -------------------------------------------------------------------------
@@ -407,12 +407,17 @@ void Scene::applyProps(BodyRecord& b, bool initial) {
         }
         body.updateInertiaTensor();
         if (switching) {
-            // The pose stays where it is; whatever speed the old mode had does not carry over.
-            body.setLinearVelocity(btVector3(0, 0, 0));
-            body.setAngularVelocity(btVector3(0, 0, 0));
+            // The pose stays where it is. A body that was carried kinematically through a step
+            // starts dynamic at rest; one switched there and back before any step keeps its speed.
             body.setInterpolationWorldTransform(body.getWorldTransform());
-            body.setInterpolationLinearVelocity(btVector3(0, 0, 0));
-            body.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+            if (kinematic) {
+                b.steppedKinematic = false;
+            } else if (b.steppedKinematic) {
+                body.setLinearVelocity(btVector3(0, 0, 0));
+                body.setAngularVelocity(btVector3(0, 0, 0));
+                body.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+                body.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+            }
         }
         body.activate(true);
         b.kinematic = kinematic;
@@ -467,13 +472,6 @@ void Scene::detectChanges() {
             addToWorld(r);
         }
     }
-    for (auto& bp : bodies_) {
-        BodyRecord& b = *bp;
-        if (b.inWorld && b.rb->gameObject().layer() != b.tag.layer) {
-            b.tag.layer = b.rb->gameObject().layer();
-            readdBody(b);
-        }
-    }
 }
 
 void Scene::sync() {
@@ -481,14 +479,19 @@ void Scene::sync() {
     flush();
     for (auto& b : bodies_)
         syncBody(*b);
-    for (auto& c : colliders_)
-        if (c->object) syncOwnObject(*c);
+    for (ColliderRecord* c : ownObjects_)
+        syncOwnObject(*c);
 }
 
 void Scene::syncBody(BodyRecord& b) {
     applyProps(b, false);
     if (!b.inWorld) return;
-    Transform& t = b.rb->transform();
+    GameObject& o = b.rb->gameObject();
+    if (o.layer() != b.tag.layer) {
+        b.tag.layer = o.layer();
+        readdBody(b);
+    }
+    Transform& t = o.transform();
     const std::uint64_t v = t.version();
     const bool written = v != b.versionSeen;
     if (written && t.lossyScale() != b.scaleSeen) {
@@ -539,6 +542,7 @@ void Scene::writeBack() {
         if (!b.inWorld) continue;
         Transform& t = b.rb->transform();
         if (b.kinematic) {
+            b.steppedKinematic = true;
             if (b.hasMovePosition || b.hasMoveRotation) {
                 const Pose p = b.objectPose();
                 t.setPositionAndRotation(p.position, p.rotation);
@@ -598,6 +602,7 @@ void Scene::createOwnObject(ColliderRecord& r) {
     r.object->setWorldTransform(ownObjectPose(r).toBt());
     r.versionSeen = t.version();
     addToWorld(r);
+    ownObjects_.push_back(&r);
 }
 
 void Scene::addToWorld(ColliderRecord& r) {
@@ -611,6 +616,7 @@ void Scene::addToWorld(ColliderRecord& r) {
 
 void Scene::destroyOwnObject(ColliderRecord& r) {
     if (!r.object) return;
+    eraseValue(ownObjects_, &r);
     world_->removeCollisionObject(r.object.get());
     r.object.reset();
     r.shape.reset();

@@ -133,6 +133,8 @@ private:
     /// Parents before children, so written-back poses compose.
     std::vector<std::unique_ptr<BodyRecord>> bodies_;
     std::vector<std::unique_ptr<ColliderRecord>> colliders_;
+    /// The colliders with a Bullet object of their own, which follow their transforms one by one.
+    std::vector<ColliderRecord*> ownObjects_;
     std::vector<ColliderRecord*> dirtyColliders_;
     std::vector<BodyRecord*> dirtyBodies_;
     std::vector<Handle> reparented_;

@@ -168,6 +168,20 @@ TEST(BattleArea, DropsInAndPullsBothCrowdsOnlyOnceLanded) {
     }
 }
 
+TEST(BattleArea, AnArenaRemovedWhileDroppingInPullsNobody) {
+    // Its visual is not part of the arena, so the drop outlives it; the landing must not call back.
+    Arena a(2, 2);
+    a.s.seconds(0.5f); // both crowds settled
+    a.area->_visual = &a.s->createObject("Visual Elsewhere");
+    a.start();
+    a.s.seconds(0.1f);
+    a.s->destroy(*a.areaObject);
+    a.s.seconds(0.5f);
+    for (CrowdManager* c : {&a.ally, &a.enemy})
+        EXPECT_FALSE(c->_canMovePopulatedEntities);
+    EXPECT_TRUE(a.results.empty());
+}
+
 // ---- The trigger ---------------------------------------------------------------------------------
 
 /// An armed battle trigger 10 units ahead and a runner (a kinematic box carrying a crowd and a

@@ -7,6 +7,8 @@
 #include "kit/locomotion/RunnerMover.hpp"
 #include "platform/core/Log.hpp"
 
+#include <cstdint>
+
 namespace {
 
 using namespace kit_test;
@@ -15,8 +17,9 @@ using namespace kit_test;
 // members carry entity killers. The runner stops, the arena drops in, both crowds are pulled
 // together and trade members one for one on contact until the guards are gone; the runner then
 // resumes with the difference and the trigger removes itself.
-TEST(HeadlessBattle, ThirtyAgainstTwentyIsWonWithTheDifference) {
+void playThirtyAgainstTwenty(std::uint64_t seed) {
     CrowdScene s;
+    s->random().seed(seed); // where members appear, and so how the crowds meet
     platform::LogCapture log;
     ASSERT_TRUE(s->scenes().loadPathNow("kit/battle/battle_30_20.json"));
     auto* channel = s->assets().load<Vantor::DataAssets::InputChannelSO>("kit/battle/input_channel.json");
@@ -56,6 +59,13 @@ TEST(HeadlessBattle, ThirtyAgainstTwentyIsWonWithTheDifference) {
     EXPECT_EQ(s->findObjectOfType<Vantor::BattleArea>(), nullptr);
     EXPECT_GT(runner->transform().position().z, z + 4) << "running again at full speed";
     EXPECT_EQ(CrowdScene::shown(*ally), 10);
+}
+
+TEST(HeadlessBattle, ThirtyAgainstTwentyIsWonWithTheDifference) {
+    for (std::uint64_t seed : {1, 2, 3, 4, 5}) {
+        SCOPED_TRACE(seed);
+        playThirtyAgainstTwenty(seed);
+    }
 }
 
 } // namespace

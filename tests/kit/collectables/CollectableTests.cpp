@@ -110,7 +110,7 @@ TEST(CollectableEffects, AddAndMultiply) {
         const char* name;
         std::function<CollectableEffectBase&(platform::GameObject&)> make;
         int expected;
-        int raises;
+        int raises; // each single loss is announced, then the change as a whole
     };
     const Case cases[] = {
         {"pick-up multiplying by 0 does nothing",
@@ -128,7 +128,7 @@ TEST(CollectableEffects, AddAndMultiply) {
              e._multiplyRatio = 0;
              return e;
          },
-         0, 1},
+         0, 7},
         {"pick-up multiplying by its default 1.5",
          [](platform::GameObject& o) -> CollectableEffectBase& {
              auto& e = o.addComponent<CollectablePopulationEffect>();
@@ -154,7 +154,7 @@ TEST(CollectableEffects, AddAndMultiply) {
              e._increaseAmount = -2;
              return e;
          },
-         4, 1},
+         4, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

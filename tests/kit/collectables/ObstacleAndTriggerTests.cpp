@@ -138,7 +138,8 @@ TEST(PopulatedEntityKiller, KillersOfOneCrowdNeverFightEachOther) {
 
 TEST(JumpTrigger, EachMemberHopsWhenItArrives) {
     CrowdAtOrigin a(3);
-    auto& jump = a.overCrowd("Ramp").addComponent<JumpTrigger>();
+    // Tall enough that a hop never leaves it (leaving and coming back would be a second entry).
+    auto& jump = a.s.triggerBox("Ramp", {0, 1, 0}, {6, 10, 6}).addComponent<JumpTrigger>();
     jump._jumpPower = 2;
     jump._duration = 1;
     const float rest = CrowdScene::member(*a.crowd, 0).transform().localPosition().y;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <set>
 
 using namespace platform;
@@ -44,6 +45,9 @@ TEST(CrowdPopulation, AddPopulationShowsHidesAndNotifies) {
         {"removing more than are shown", 3, 20, -5, 0, {2, 1, 0, 0}, 1, true},
         {"removing from an empty crowd", 0, 20, -1, 0, {}, 0, false},
         {"adding to an empty crowd", 0, 20, 4, 4, {4}, 0, true},
+        // Scene data may hold any int: the extremes saturate instead of overflowing.
+        {"the largest amount", 10, 20, std::numeric_limits<int>::max(), 20, {20}, 0, true},
+        {"the most negative amount", 3, 20, std::numeric_limits<int>::min(), 0, {2, 1, 0, 0}, 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -74,6 +78,8 @@ TEST(CrowdPopulation, MultiplyRoundsHalvesToEven) {
         {5, 1.0f, 5, {5}, 0},             // nobody hidden, still notified
         {4, 0.0f, 0, {3, 2, 1, 0, 0}, 1}, // emptied
         {0, 2.0f, 0, {0}, 1},             // an empty crowd "grows" by nobody and is told so
+        {5, 1e30f, 20, {20}, 0},          // a product past any int fills the pool
+        {3, -1e30f, 0, {2, 1, 0, 0}, 1},  // and a negative one empties the crowd
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.start << " x " << c.ratio);

@@ -45,7 +45,7 @@ Spread measure(const CrowdFixture& f) {
 
 TEST(CrowdPhysics, TwentyMembersGatherAroundThePointPushApartAndFreeze) {
     CrowdFixture f(20);
-    f.point->transform().setLocalPosition({0, 0, 1.5f});
+    f.point->transform().setLocalPosition({0, 0, 1.0f}); // the crowd starts centred 1 unit away
     f.crowd->AddPopulation(20);
     ASSERT_EQ(f.shown(), 20);
     for (const auto& ref : f.crowd->ShownPopulatedEntities()) {
@@ -64,7 +64,7 @@ TEST(CrowdPhysics, TwentyMembersGatherAroundThePointPushApartAndFreeze) {
     EXPECT_FALSE(f.crowd->_canMovePopulatedEntities);
     EXPECT_TRUE(after.allKinematic) << "frozen as kinematic bodies after the organising time";
     const Vec3 goal = f.point->transform().position();
-    EXPECT_LT(glm::length(Vec2(after.centroid.x - goal.x, after.centroid.z - goal.z)), 0.5f)
+    EXPECT_LT(glm::length(Vec2(after.centroid.x - goal.x, after.centroid.z - goal.z)), 0.4f)
         << "the crowd gathers around its point";
     EXPECT_LT(after.farthest, 1.6f) << "packed, not scattered";
     EXPECT_GT(after.closestPair, 0.35f) << "colliders (radius 0.25) keep members apart";

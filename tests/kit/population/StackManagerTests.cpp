@@ -57,9 +57,6 @@ struct StackFixture {
             out.push_back(r.get());
         return out;
     }
-    int thrown() const {
-        return static_cast<int>(t->findObjectsOfType<CollectablePopulationEffect>().size());
-    }
     void build(int n) {
         stack->AddPopulation(n);
         t.frames(30);

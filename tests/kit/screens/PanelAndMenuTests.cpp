@@ -64,6 +64,19 @@ TEST(GameOverPanel, AShowWhileThePauseIsOnNeverShows) {
     EXPECT_FALSE(log.contains("Panel showed"));
 }
 
+TEST(GameOverPanel, ACrowdsLastDeathWiredInTheSceneShowsIt) {
+    CrowdScene s;
+    ASSERT_TRUE(s->scenes().loadPathNow("kit/screens/last_death_panel.json"));
+    auto* crowd = s->findObjectOfType<CrowdManager>();
+    crowd->Initialize();
+    crowd->AddPopulation(2);
+    s.seconds(1);
+    crowd->AddPopulation(-5);
+    s.seconds(2.1f);
+    EXPECT_TRUE(s->find("Game Over"));
+    EXPECT_EQ(s->time().timeScale, 0);
+}
+
 TEST(MenuController, DigitsLoadTheirSceneAndSpaceReloads) {
     struct Case {
         platform::Key key;

@@ -1,6 +1,8 @@
 #include "kit/CrowdScene.hpp"
 
+#include "kit/population/StackManager.hpp"
 #include "kit/screens/PopulationCountMonitor.hpp"
+#include "platform/tween/TweenManager.hpp"
 #include "platform/ui/Text.hpp"
 
 #include <string>
@@ -63,6 +65,46 @@ TEST(PopulationCountMonitor, CountsToEachChangeAndRestartsFromTheNumberShown) {
     EXPECT_EQ(falling.back(), "2");
     for (std::size_t i = 1; i < falling.size(); ++i)
         EXPECT_EQ(std::stoi(falling[i]), std::stoi(falling[i - 1]) - 1) << "one integer at a time";
+}
+
+TEST(PopulationCountMonitor, EveryCountReusesTheTweenStorageOfTheLast) {
+    // The crowd is empty, so the monitor's counts are the only tweens; a battle starts one per loss.
+    CountScene c;
+    const auto& tweens = *c.s->subsystem<platform::TweenManager>();
+    for (int count : {5, 2, 7, 6}) {
+        SCOPED_TRACE(count);
+        c.crowd->PopulationChanged.raise(count);
+        EXPECT_EQ(c.watch(0.6f).back(), std::to_string(count));
+        EXPECT_EQ(tweens.storageCount(), 1);
+        EXPECT_EQ(tweens.pooledTweeners(), 1);
+    }
+}
+
+TEST(PopulationCountMonitor, OnAStackASingleHitKeepsTheNumberUntilTheNextChange) {
+    CrowdScene s;
+    platform::GameObject& runner = s.object("Stack Runner", {0, 1, 0});
+    auto& stack = runner.addComponent<Vantor::PopulationManagers::StackManager>();
+    stack.maxPopulationCount = 8;
+    stack.populatedEntityPrefab = s->assets().load<platform::Template>("kit/population/stack_item.json");
+    stack.instantiateRoot = &s->createObject("Items");
+    stack.Initialize();
+    platform::GameObject& o = s.object("Counter", {0, 0, 0});
+    o.setActive(false);
+    auto& label = o.addComponent<platform::Text>();
+    auto& monitor = o.addComponent<PopulationCountMonitor>();
+    monitor._populationManagerBase = &stack;
+    monitor._monitorText = &label;
+    o.setActive(true);
+
+    stack.AddPopulation(5);
+    s.seconds(0.6f);
+    EXPECT_EQ(label.text, "5");
+    stack.Depopulate(*stack.ShownPopulatedEntities()[3]); // knocks off the last two
+    s.seconds(0.6f);
+    EXPECT_EQ(label.text, "5");
+    stack.AddPopulation(1);
+    s.seconds(0.6f);
+    EXPECT_EQ(label.text, "4");
 }
 
 TEST(PopulationCountMonitor, NeverCallsIntoARemovedManagerOrLabel) {

@@ -24,12 +24,12 @@ Outcome run(std::vector<std::string> args, std::function<void(Engine&)> register
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
-    ProgramSpec spec{"testprog", buildList, std::move(registerTypes)};
-    spec.assetsDir = testing_support::fixturesDir() + "/app";
+    ProgramSpec program{"testprog", buildList, std::move(registerTypes)};
+    program.assetsDir = testing_support::fixturesDir() + "/app";
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     Outcome o;
-    o.code = runProgram(static_cast<int>(argv.size()), argv.data(), spec);
+    o.code = runProgram(static_cast<int>(argv.size()), argv.data(), program);
     o.out = ::testing::internal::GetCapturedStdout();
     o.err = ::testing::internal::GetCapturedStderr();
     return o;

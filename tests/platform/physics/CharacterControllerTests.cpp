@@ -46,6 +46,17 @@ TEST(CharacterController, IsGroundedOnlyOnTheFloorAndRestsASkinAboveIt) {
     EXPECT_FALSE(s.cc->isGrounded()) << "moving up off the floor";
 }
 
+TEST(CharacterController, MeetsTheWorldFromItsVeryFirstMove) {
+    PhysicsTestScene s;
+    s.box("Floor", Vec3(0, -0.5f, 0), Vec3(10, 1, 10));
+    GameObject& runner = s.engine().createObject("Runner");
+    runner.transform().setPosition(Vec3(0, 1.5f, 0));
+    CharacterController& cc = runner.addComponent<CharacterController>();
+    cc.move(Vec3(0, -1, 0));
+    EXPECT_TRUE(cc.isGrounded());
+    EXPECT_NEAR(runner.transform().position().y, 1.0f + cc.skinWidth, 0.01f);
+}
+
 TEST(CharacterController, SlidesAlongAWallAndReportsTheVelocityItActuallyHad) {
     ControllerScene s;
     s.box("Wall", Vec3(2.5f, 2, 0), Vec3(1, 4, 40));

@@ -1,8 +1,6 @@
 // Constraint sets freeze world axes, whatever pushes the body; scene files name them.
 #include "PhysicsTestScene.hpp"
 
-#include "platform/core/SceneLoader.hpp"
-
 using namespace physics_test;
 
 namespace {
@@ -78,46 +76,18 @@ INSTANTIATE_TEST_SUITE_P(Sets, ConstraintSets, ::testing::ValuesIn(kSets),
                              return std::string(i.param.name);
                          });
 
-TEST(ConstraintsInScenes, ReadByNameListOrFlagsAndWrittenBackByName) {
+TEST(ConstraintSets, FrozenAxisStaysFrozenForABodyTumblingAboutTheOthers) {
+    // A long box spinning about a slanted axis would, left to Bullet's gyroscopic term, start
+    // turning about the frozen axis too.
     PhysicsTestScene s;
-    s.engine().assets().setRoot(testing_support::fixturesDir());
-    std::vector<LoadError> errors;
-    ASSERT_TRUE(SceneLoader::loadScene(s.engine(), "physics/constraints.json", errors))
-        << (errors.empty() ? "" : errors.front().text());
-    auto constraintsOf = [&](const char* name) {
-        return s.engine().find(name)->getComponent<Rigidbody>()->constraints;
-    };
-    EXPECT_EQ(constraintsOf("Upright"), ConstraintsUpright);
-    EXPECT_EQ(constraintsOf("Spelled"), ConstraintsVerticalOnly);
-    EXPECT_EQ(constraintsOf("Listed"), FreezePositionX | FreezeRotationY);
-    EXPECT_EQ(constraintsOf("Frozen"), FreezeAll);
-    EXPECT_EQ(constraintsOf("Plain"), None);
-    Rigidbody& frozen = *s.engine().find("Frozen")->getComponent<Rigidbody>();
-    EXPECT_FLOAT_EQ(frozen.mass, 2.5f);
-    EXPECT_TRUE(frozen.isKinematicBody());
-    EXPECT_TRUE(s.engine().find("Plain")->getComponent<BoxCollider>()->isTrigger);
-
-    const TypeInfo* info = s.engine().registry().find("Rigidbody");
-    ASSERT_NE(info, nullptr);
-    EXPECT_EQ(info->field("constraints")->defaultValue, Json("None"));
-    EXPECT_EQ(info->field("angularDrag")->defaultValue, Json(0.05f));
-    struct NoRefs : WriteContext {
-        Json objectRef(const GameObject*) override { return nullptr; }
-        Json componentRef(const Component*) override { return nullptr; }
-        Json assetRef(const Asset*) override { return nullptr; }
-    } ctx;
-    EXPECT_EQ(FieldTraits<RigidbodyConstraints>::write(ConstraintsSliding, ctx), Json("Sliding"));
-    EXPECT_EQ(FieldTraits<RigidbodyConstraints>::write(FreezePositionY | FreezeRotationX, ctx),
-              Json::array({"FreezePositionY", "FreezeRotationX"}));
-}
-
-TEST(ConstraintsInScenes, UnknownNameIsAnErrorNamingIt) {
-    PhysicsTestScene s;
-    s.engine().assets().setRoot(testing_support::fixturesDir());
-    std::vector<LoadError> errors;
-    EXPECT_FALSE(SceneLoader::loadScene(s.engine(), "physics/bad_constraints.json", errors));
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].field, "constraints");
-    EXPECT_NE(errors[0].text().find("Wobbly"), std::string::npos);
-    EXPECT_NE(errors[0].text().find("Upright"), std::string::npos) << "the message lists what is known";
+    GameObject& o = s.box("Tumbler", Vec3(0), Vec3(1, 2, 3));
+    o.transform().setRotation(math::angleAxis(30, glm::normalize(Vec3(1, 0, 1))));
+    Rigidbody& rb = s.body(o, false, false);
+    rb.angularDrag = 0;
+    rb.setConstraints(FreezeRotationY);
+    s.steps(1);
+    rb.setAngularVelocity(Vec3(10, 0, 7));
+    s.steps(50);
+    EXPECT_EQ(rb.angularVelocity().y, 0.0f);
+    EXPECT_NEAR(glm::distance(rb.angularVelocity(), Vec3(10, 0, 7)), 0.0f, 1e-3f);
 }

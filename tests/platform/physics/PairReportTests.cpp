@@ -280,7 +280,8 @@ TEST(PairReportsTo, TriggerWhoseBodyGoesAwayTurnsStatic) {
     Ear& ear = s.ear(sensor);
     s.box("Wall", Vec3(0.5f, 0, 0));
     s.steps(2);
-    EXPECT_EQ(ear.triggers, (std::vector<std::string>{"Wall"})) << "riding on a kinematic body it meets statics";
+    EXPECT_EQ(ear.triggers, (std::vector<std::string>{"Wall"}))
+        << "riding on a kinematic body it meets statics";
     s.engine().destroy(*carrier.getComponent<Rigidbody>());
     s.steps(5);
     EXPECT_EQ(ear.triggers.size(), 1u) << "a static trigger and a static wall say nothing";

@@ -131,3 +131,27 @@ TEST(Queries, LayersThatDoNotCollideNeitherBlockNorReport) {
     s.steps(60);
     EXPECT_LT(solid.transform().position().y, 0.0f);
 }
+
+TEST(Queries, ColliderBoundsAreWorldBoxesOfTheScaledTurnedShape) {
+    PhysicsTestScene s;
+    GameObject& holder = s.engine().createObject("Holder");
+    holder.transform().setLocalScale(Vec3(2));
+    GameObject& boxObj = s.box("Box", Vec3(1, 0, 0), Vec3(1, 1, 2), &holder);
+    boxObj.transform().setRotation(math::angleAxis(90, math::kUp));
+    boxObj.getComponent<BoxCollider>()->center = Vec3(0, 0.5f, 0);
+    const Bounds b = boxObj.getComponent<Collider>()->bounds();
+    EXPECT_NEAR(glm::distance(b.center, Vec3(1, 1, 0)), 0.0f, 1e-4f);
+    EXPECT_NEAR(glm::distance(b.extents, Vec3(2, 1, 1)), 0.0f, 1e-4f) << "the long side turned onto x";
+
+    GameObject& pill = s.engine().createObject("Pill");
+    CapsuleCollider& cap = pill.addComponent<CapsuleCollider>();
+    cap.direction = 0;
+    cap.radius = 0.25f;
+    EXPECT_NEAR(glm::distance(cap.bounds().extents, Vec3(1, 0.25f, 0.25f)), 0.0f, 1e-4f);
+
+    GameObject& runner = s.engine().createObject("Runner");
+    runner.transform().setRotation(math::angleAxis(90, math::kRight));
+    CharacterController& cc = runner.addComponent<CharacterController>();
+    EXPECT_NEAR(glm::distance(cc.bounds().extents, Vec3(0.5f, 1, 0.5f)), 0.0f, 1e-4f)
+        << "controllers stay upright";
+}

@@ -117,6 +117,11 @@ TEST(TransformSync, SwitchingKinematicAndBackKeepsThePose) {
     rb.setVelocity(Vec3(0, 0, 2));
     s.steps(1);
     EXPECT_NEAR(rb.velocity().z, 2.0f, 0.05f);
+    // Frozen and released again within one frame, as a stack is every frame it waits to land.
+    rb.setKinematic(true);
+    rb.setKinematic(false);
+    s.steps(1);
+    EXPECT_NEAR(rb.velocity().z, 2.0f, 0.1f);
 }
 
 TEST(TransformSync, HiddenObjectsLeaveTheWorldAndComeBack) {

@@ -14,6 +14,13 @@
 using namespace platform;
 namespace fs = std::filesystem;
 
+// Mesa's software GL leaves a few hundred bytes behind at exit, allocated from a driver it has
+// unloaded by then, so leak reports cannot be told apart by library; this GL-only program does
+// without the exit-time leak check (address errors are still caught).
+extern "C" const char* __asan_default_options() {
+    return "detect_leaks=0";
+}
+
 namespace {
 
 class TestOverlay final : public Subsystem, public OverlaySource {

@@ -1,0 +1,91 @@
+// What forces, impulses, mass, drag and gravity do to a body over one physics step.
+#include "PhysicsTestScene.hpp"
+
+using namespace physics_test;
+
+namespace {
+
+struct ForceCase {
+    const char* name;
+    ForceMode mode;
+    float speedAfterOneStep; // a push of 2 along x on a body of mass 2, step 0.02 s
+};
+
+const ForceCase kModes[] = {
+    {"Force", ForceMode::Force, 2.0f / 2.0f * 0.02f},
+    {"Acceleration", ForceMode::Acceleration, 2.0f * 0.02f},
+    {"Impulse", ForceMode::Impulse, 2.0f / 2.0f},
+    {"VelocityChange", ForceMode::VelocityChange, 2.0f},
+};
+
+void PrintTo(const ForceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ForceModes : public ::testing::TestWithParam<ForceCase> {};
+
+} // namespace
+
+TEST_P(ForceModes, OnePushChangesTheVelocityByTheRightAmountOnce) {
+    PhysicsTestScene s;
+    GameObject& o = s.box("Body", Vec3(0));
+    Rigidbody& rb = s.body(o, false, false);
+    rb.setMass(2);
+    s.steps(1);
+    rb.addForce(Vec3(2, 0, 0), GetParam().mode);
+    s.steps(1);
+    EXPECT_NEAR(rb.velocity().x, GetParam().speedAfterOneStep, 1e-5f);
+    s.steps(3);
+    EXPECT_NEAR(rb.velocity().x, GetParam().speedAfterOneStep, 1e-5f) << "a push is not repeated";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ForceModes, ::testing::ValuesIn(kModes),
+                         [](const ::testing::TestParamInfo<ForceCase>& i) {
+                             return std::string(i.param.name);
+                         });
+
+TEST(Rigidbody, GravityDragAndKinematicBodiesIgnoringPushes) {
+    PhysicsTestScene s;
+    GameObject& faller = s.box("Faller", Vec3(0, 100, 0));
+    Rigidbody& fall = s.body(faller);
+    GameObject& slow = s.box("Slow", Vec3(10, 0, 0));
+    Rigidbody& drag = s.body(slow, false, false);
+    drag.setDrag(5);
+    GameObject& fixed = s.box("Fixed", Vec3(20, 0, 0));
+    Rigidbody& kin = s.body(fixed, true);
+    s.steps(1);
+    drag.setVelocity(Vec3(1, 0, 0));
+    kin.addForce(Vec3(100, 0, 0), ForceMode::Impulse);
+    kin.setVelocity(Vec3(5, 0, 0));
+    const float startSpeed = fall.velocity().y;
+    s.steps(50);
+    EXPECT_NEAR(fall.velocity().y - startSpeed, -9.81f, 0.01f) << "one second of gravity";
+    EXPECT_NEAR(drag.velocity().x, std::pow(1.0f / (1.0f + 5 * 0.02f), 50.0f), 1e-3f);
+    EXPECT_EQ(fixed.transform().position(), Vec3(20, 0, 0));
+
+    s.world->gravity = Vec3(0, 0, -1);
+    const Vec3 before = fall.velocity();
+    s.steps(10);
+    EXPECT_NEAR(fall.velocity().z - before.z, -0.2f, 1e-3f) << "the world's gravity applies when changed";
+    EXPECT_NEAR(fall.velocity().y, before.y, 1e-4f);
+    fall.setUseGravity(false);
+    const Vec3 coasting = fall.velocity();
+    s.steps(10);
+    EXPECT_NEAR(glm::distance(fall.velocity(), coasting), 0.0f, 1e-3f);
+}
+
+TEST(Rigidbody, KinematicBodyMovedWithMovePositionPushesDynamicOnes) {
+    PhysicsTestScene s;
+    s.box("Ground", Vec3(0, -0.5f, 0), Vec3(40, 1, 40));
+    GameObject& pusher = s.box("Pusher", Vec3(-3, 0.5f, 0), Vec3(1, 1, 3));
+    Rigidbody& p = s.body(pusher, true);
+    GameObject& crate = s.box("Crate", Vec3(0, 0.5f, 0));
+    s.body(crate);
+    s.steps(20);
+    for (int i = 0; i < 100; ++i) {
+        p.movePosition(p.position() + Vec3(0.04f, 0, 0));
+        s.steps(1);
+    }
+    EXPECT_NEAR(pusher.transform().position().x, 1.0f, 1e-3f) << "the transform follows the moves";
+    EXPECT_GT(crate.transform().position().x, 1.4f) << "the crate was shoved ahead";
+}
