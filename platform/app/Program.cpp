@@ -118,8 +118,8 @@ int runProgram(int argc, char** argv, const ProgramSpec& program) {
     } else {
         // A headless run stands in for the program's window: scripted pointer positions, the UI's
         // layout and the camera's conversions then mean the same pixels as on screen.
-        engine->screen().width = spec.windowWidth;
-        engine->screen().height = spec.windowHeight;
+        engine->screen().width = program.windowWidth;
+        engine->screen().height = program.windowHeight;
     }
 
     PlatformOptions platformOptions;
