@@ -271,6 +271,23 @@ void Asleep500_EngineVsBare(benchmark::State& state) {
 }
 BENCHMARK(Asleep500_EngineVsBare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 
+/// What Asleep500 spends outside Bullet, alone: the engine's pass over 500 asleep bodies that
+/// looks for fields and transforms written since the last step (none are). Timed per pass.
+void Asleep500_SyncPass(benchmark::State& state) {
+    EngineSettle world(Layout::Rest);
+    for (int i = 0; i < 200; ++i)
+        world.step();
+    bullet::Scene& scene = world.world->scene();
+    scene.prepareQueries(); // brings the boxes up to date once, as after every step
+    for (auto _ : state)
+        scene.prepareQueries();
+    state.counters["per_body"] =
+        benchmark::Counter(static_cast<double>(kBoxes),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["sleeping"] = world.sleeping();
+}
+BENCHMARK(Asleep500_SyncPass)->Unit(benchmark::kMicrosecond);
+
 void Settle500_Engine(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
