@@ -4,7 +4,8 @@
 // pull running for the whole measurement (every member gets its velocity set every step and the
 // packed crowd keeps pressing on itself: the worst steady case); "Pull" times the crowd's physics
 // step hook alone, without the simulation; "FrozenRiding" moves the runner with the crowd frozen as
-// kinematic children. Read the figures as ratios between N, on one machine.
+// kinematic children; "Appearing" hides the crowd and times it growing in again (see there). Read
+// the figures as ratios between N, on one machine.
 
 #include "AllocationCounter.hpp"
 

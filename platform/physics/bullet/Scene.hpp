@@ -2,7 +2,9 @@
 // The Bullet side of the physics world: the dynamics world, a record per body and collider, and the
 // rules that keep the two in step. Component hooks add and remove records; membership changes
 // (which body a collider rides on, which shape a body has) are settled lazily before each step and
-// each query. Removal is immediate, so no record ever points at a component that is gone.
+// each query. Removal is immediate, so no record ever points at a component that is gone. A new
+// scale or shape size is fitted in place (the body stays in the world, only its own pairs' cached
+// contacts are dropped), as crowds grow and shrink their members every step for a while.
 
 #include "platform/core/Handle.hpp"
 #include "platform/core/Math.hpp"
