@@ -24,9 +24,10 @@ void Text::reflect(TypeBuilder<Text>& t) {
 
 void Text::emit(DrawList2D& out, const UiRect& pixels, float scale, float alpha) const {
     if (text.empty() || !(fontSize > 0)) return;
-    DrawItem2D item;
-    item.color = drawColor(alpha);
-    if (item.color.a <= 0) return;
+    const Color c = drawColor(alpha);
+    if (c.a <= 0) return;
+    DrawItem2D& item = out.next();
+    item.color = c;
     item.kind = DrawItem2D::Kind::Text;
     item.min = pixels.min;
     item.max = pixels.max;
@@ -40,7 +41,6 @@ void Text::emit(DrawList2D& out, const UiRect& pixels, float scale, float alpha)
                                                       DrawItem2D::VAlign::Bottom};
     item.align = kAlign[a % 3];
     item.valign = kVAlign[(a / 3) % 3];
-    out.add(item);
 }
 
 } // namespace platform
