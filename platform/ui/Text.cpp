@@ -2,17 +2,7 @@
 
 #include "platform/render/DrawList2D.hpp"
 
-#include <array>
-
 namespace platform {
-
-std::span<const EnumEntry> enumEntries(TextAlignment) {
-    static constexpr std::array e{
-        EnumEntry{"UpperLeft", 0},  EnumEntry{"UpperCenter", 1},  EnumEntry{"UpperRight", 2},
-        EnumEntry{"MiddleLeft", 3}, EnumEntry{"MiddleCenter", 4}, EnumEntry{"MiddleRight", 5},
-        EnumEntry{"LowerLeft", 6},  EnumEntry{"LowerCenter", 7},  EnumEntry{"LowerRight", 8}};
-    return e;
-}
 
 void Text::reflect(TypeBuilder<Text>& t) {
     reflectBase(t);

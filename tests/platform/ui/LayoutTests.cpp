@@ -102,7 +102,7 @@ TEST_F(UiTest, DrawListFollowsDrawOrderGroupOpacityAndFill) {
     Text& label = t->createObject("Label", &front.transform()).addComponent<Text>();
     label.gameObject().addComponent<RectTransform>().setSizeDelta(Vec2(200, 50));
     label.text = "12";
-    label.alignment = TextAlignment::UpperRight;
+    label.alignment = TextAnchor::UpperRight;
     GameObject& panel = box("Panel", back, Vec2(0), Vec2(400, 200));
     Image& panelImage = *panel.getComponent<Image>();
     panelImage.shape = ImageShape::RoundedRect;
