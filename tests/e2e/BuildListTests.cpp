@@ -2,6 +2,7 @@
 // finish line by a finger on the screen.
 #include "e2e/KitTrack.hpp"
 
+#include "kit/screens/MenuController.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 
@@ -82,6 +83,33 @@ TEST(KitBuildList, EveryTrackCanBeRunToItsFinish) {
         k.frames(60);
         EXPECT_TRUE(k.shownInScene("HUD/CompletePanel"));
     }
+}
+
+// The title's buttons and the scene switcher's keys, played as taps and key presses: every switch
+// leaves exactly one switcher alive, the one that came with the title.
+TEST(KitBuildList, TheTitleButtonsAndTheKeysSwitchTracks) {
+    KitTrack k(0);
+    platform::ScriptedInput script;
+    script.tap(30, {395, 260}); // "2 BATTLES"
+    script.key(200, platform::Key::Alpha3);
+    script.key(300, platform::Key::Space);
+    script.tap(400, {488, 923}); // the track's MENU button
+    script.tap(500, {145, 80});  // "5 SHOOTING"
+    k.play(script);
+    platform::Engine& e = k.engine();
+    auto switchers = [&] { return e.findObjectsOfType<Vantor::MenuController>().size(); };
+    const int loadsBefore = e.scenes().loadsDone();
+    const struct {
+        int frame, buildIndex;
+    } expected[] = {{20, 0}, {100, 2}, {250, 3}, {350, 3}, {450, 0}, {590, 5}};
+    int frame = 0;
+    for (const auto& x : expected) {
+        k.frames(x.frame - frame);
+        frame = x.frame;
+        EXPECT_EQ(e.scenes().activeBuildIndex(), x.buildIndex) << "at frame " << frame;
+        EXPECT_EQ(switchers(), 1u) << "at frame " << frame;
+    }
+    EXPECT_EQ(e.scenes().loadsDone() - loadsBefore, 5) << "two taps, two keys and the menu button";
 }
 
 } // namespace
