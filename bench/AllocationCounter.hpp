@@ -11,7 +11,9 @@
 
 namespace bench_support {
 inline std::atomic<long long> g_allocations{0};
-inline long long allocations() { return g_allocations.load(std::memory_order_relaxed); }
+inline long long allocations() {
+    return g_allocations.load(std::memory_order_relaxed);
+}
 } // namespace bench_support
 
 void* operator new(std::size_t n) {
@@ -19,8 +21,18 @@ void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t n) {
+    return operator new(n);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}

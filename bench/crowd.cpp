@@ -4,7 +4,8 @@
 // pull running for the whole measurement (every member gets its velocity set every step and the
 // packed crowd keeps pressing on itself: the worst steady case); "Pull" times the crowd's physics
 // step hook alone, without the simulation; "FrozenRiding" moves the runner with the crowd frozen as
-// kinematic children. Read the figures as ratios between N, on one machine.
+// kinematic children; "Appearing" hides the crowd and times it growing in again (see there). Read
+// the figures as ratios between N, on one machine.
 
 #include "AllocationCounter.hpp"
 
@@ -17,10 +18,13 @@
 #include "platform/core/Template.hpp"
 #include "platform/physics/BoxCollider.hpp"
 #include "platform/physics/PhysicsModule.hpp"
+#include "platform/physics/PhysicsWorld.hpp"
+#include "platform/physics/bullet/Scene.hpp"
 #include "platform/tween/TweenModule.hpp"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -55,6 +59,7 @@ struct CrowdWorld {
     std::unique_ptr<Engine> engine;
     std::unique_ptr<HeadlessRunner> runner;
     GameObject* body = nullptr;
+    GameObject* spawnRoot = nullptr;
     CrowdManager* crowd = nullptr;
 
     explicit CrowdWorld(int members) {
@@ -70,6 +75,7 @@ struct CrowdWorld {
         floor.addComponent<BoxCollider>().size = {200, 1, 200};
         body = &engine->createObject("Runner");
         GameObject& root = engine->createObject("Spawn Root", &body->transform());
+        spawnRoot = &root;
         GameObject& point = engine->createObject("Organizing Point", &body->transform());
         point.transform().setLocalPosition({0, 0, 2});
         crowd = &body->addComponent<CrowdManager>();
@@ -117,22 +123,50 @@ void BM_CrowdPull(benchmark::State& state) {
 
 // A whole crowd appearing at once: every member's scale grows for 0.5 s (25 physics steps), and the
 // physics world refits each growing body. Timed per frame of the grow-in; hiding again is untimed.
-void BM_CrowdAppearingFrame(benchmark::State& state) {
+// "enter_frame" is the first frame (the members join the world), "growing_frame" the mean of the
+// other 24, in which the scales change and the packed members push each other apart. The
+// full-size case shows the members at once without the scale tween: the same crowd pushing itself
+// apart, so the difference between the two is what the changing scales cost.
+void appearing(benchmark::State& state, bool scaleIn) {
+    using Clock = std::chrono::steady_clock;
     const int n = static_cast<int>(state.range(0));
     CrowdWorld w(n);
     constexpr int kFrames = 25;
+    double enter = 0, growing = 0;
+    std::size_t pairs = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         w.crowd->AddPopulation(-n);
         w.runner->runFor(1.0f);
-        state.ResumeTiming();
+        const auto t0 = Clock::now();
         w.crowd->AddPopulation(n);
-        w.runner->step(kFrames);
+        if (!scaleIn)
+            for (Transform* member : w.spawnRoot->transform().children())
+                if (auto* e = member->gameObject().getComponent<Vantor::PopulatedEntity::PopulatedEntity>())
+                    e->_scaleTween.complete();
+        w.runner->step(1);
+        const auto t1 = Clock::now();
+        w.runner->step(kFrames - 1);
+        const auto t2 = Clock::now();
+        pairs = w.engine->subsystem<PhysicsWorld>()->scene().contacts().touchingPairs();
+        enter += std::chrono::duration<double>(t1 - t0).count();
+        growing += std::chrono::duration<double>(t2 - t1).count();
+        state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
     }
+    const double iterations = static_cast<double>(state.iterations());
     state.counters["members"] = n;
-    state.counters["per_frame_s"] =
-        benchmark::Counter(static_cast<double>(kFrames),
-                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_frame_ms"] = (enter + growing) / iterations / kFrames * 1e3;
+    state.counters["enter_frame_ms"] = enter / iterations * 1e3;
+    state.counters["growing_frame_ms"] = growing / iterations / (kFrames - 1) * 1e3;
+    // How packed the crowd is at the end: members spawn within a metre of each other.
+    state.counters["touching_pairs_at_end"] = static_cast<double>(pairs);
+}
+
+void BM_CrowdAppearingFrame(benchmark::State& state) {
+    appearing(state, true);
+}
+
+void BM_CrowdAppearingFullSizeFrame(benchmark::State& state) {
+    appearing(state, false);
 }
 
 void BM_FrozenCrowdRidingFrame(benchmark::State& state) {
@@ -152,7 +186,20 @@ void BM_FrozenCrowdRidingFrame(benchmark::State& state) {
 
 BENCHMARK(BM_CrowdOrganizingFrame)->Arg(50)->Arg(100)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CrowdPull)->Arg(50)->Arg(100)->Arg(200)->Arg(500)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CrowdAppearingFrame)->Arg(50)->Arg(100)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CrowdAppearingFrame)
+    ->Arg(50)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(500)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CrowdAppearingFullSizeFrame)
+    ->Arg(50)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(500)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrozenCrowdRidingFrame)->Arg(50)->Arg(100)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

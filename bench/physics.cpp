@@ -8,7 +8,13 @@
 // same pile step for step. Both are built afresh for every iteration and timed in the same
 // run, alternating which goes first; the figure to read is the ratio engine / bare.
 // Asleep500 is the same comparison for 500 boxes standing asleep on the ground: Bullet has little
-// to do there, so it shows the engine's fixed cost per body and step.
+// to do there, so it shows the engine's fixed cost per body and step; Asleep500_SyncPass times the
+// engine's own pass over those bodies alone.
+//
+// GrowingIn/N: N capsule bodies standing apart on a ground box, all growing from 0.01 to full size
+// over 25 steps as a crowd's show tween grows its members. Timed per step of the grow-in; the same
+// bodies stepped at full size afterwards give "grown_ms_per_step", so the difference is what the
+// changing scales cost.
 //
 // Triggers200: 200 static trigger boxes in ten rows, 200 bodies gliding through them and wrapping
 // around, a listener counting the entries. Timed per step.
@@ -23,6 +29,7 @@
 
 #include "platform/core/Engine.hpp"
 #include "platform/physics/BoxCollider.hpp"
+#include "platform/physics/CapsuleCollider.hpp"
 #include "platform/physics/PhysicsListeners.hpp"
 #include "platform/physics/PhysicsModule.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
@@ -271,6 +278,23 @@ void Asleep500_EngineVsBare(benchmark::State& state) {
 }
 BENCHMARK(Asleep500_EngineVsBare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 
+/// What Asleep500 spends outside Bullet, alone: the engine's pass over 500 asleep bodies that
+/// looks for fields and transforms written since the last step (none are). Timed per pass.
+void Asleep500_SyncPass(benchmark::State& state) {
+    EngineSettle world(Layout::Rest);
+    for (int i = 0; i < 200; ++i)
+        world.step();
+    bullet::Scene& scene = world.world->scene();
+    scene.prepareQueries(); // brings the boxes up to date once, as after every step
+    for (auto _ : state)
+        scene.prepareQueries();
+    state.counters["per_body"] =
+        benchmark::Counter(static_cast<double>(kBoxes),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["sleeping"] = world.sleeping();
+}
+BENCHMARK(Asleep500_SyncPass)->Unit(benchmark::kMicrosecond);
+
 void Settle500_Engine(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
@@ -298,6 +322,66 @@ void Settle500_Bare(benchmark::State& state) {
     }
 }
 BENCHMARK(Settle500_Bare)->Unit(benchmark::kMillisecond);
+
+// ---- Growing in ----------------------------------------------------------------------------------
+
+struct GrowingScene {
+    static constexpr float kFrom = 0.01f;
+    std::unique_ptr<Engine> engine;
+    std::vector<GameObject*> members;
+    explicit GrowingScene(int n) {
+        engine = std::make_unique<Engine>();
+        installPhysics(*engine);
+        GameObject& ground = engine->createObject("Ground");
+        ground.transform().setPosition(Vec3(0, -0.5f, 0));
+        ground.addComponent<BoxCollider>().size = Vec3(100, 1, 100);
+        for (int i = 0; i < n; ++i) {
+            GameObject& m = engine->createObject("Member");
+            m.transform().setPosition(Vec3(float(i % 25) * 1.5f - 18, 0, float(i / 25) * 1.5f - 14));
+            m.transform().setLocalScale(Vec3(kFrom));
+            CapsuleCollider& c = m.addComponent<CapsuleCollider>();
+            c.radius = 0.25f;
+            c.height = 1;
+            c.center = Vec3(0, 0.5f, 0);
+            m.addComponent<Rigidbody>().constraints = FreezeRotation;
+            members.push_back(&m);
+        }
+        step();
+    }
+    void scaleAll(float s) {
+        for (GameObject* m : members)
+            m->transform().setLocalScale(Vec3(s));
+    }
+    void step() { engine->runFrame(kStep); }
+};
+
+void GrowingIn(benchmark::State& state) {
+    constexpr int kGrowSteps = 25;
+    GrowingScene scene(static_cast<int>(state.range(0)));
+    double growing = 0, grown = 0;
+    for (auto _ : state) {
+        scene.scaleAll(GrowingScene::kFrom);
+        for (int i = 0; i < 10; ++i)
+            scene.step();
+        const auto t0 = Clock::now();
+        for (int i = 1; i <= kGrowSteps; ++i) {
+            scene.scaleAll(GrowingScene::kFrom + (1 - GrowingScene::kFrom) * float(i) / kGrowSteps);
+            scene.step();
+        }
+        const auto t1 = Clock::now();
+        for (int i = 0; i < kGrowSteps; ++i)
+            scene.step();
+        const auto t2 = Clock::now();
+        growing += std::chrono::duration<double>(t1 - t0).count();
+        grown += std::chrono::duration<double>(t2 - t1).count();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    }
+    const double steps = static_cast<double>(state.iterations()) * kGrowSteps;
+    state.counters["members"] = static_cast<double>(state.range(0));
+    state.counters["growing_ms_per_step"] = growing / steps * 1e3;
+    state.counters["grown_ms_per_step"] = grown / steps * 1e3;
+}
+BENCHMARK(GrowingIn)->Arg(50)->Arg(100)->Arg(200)->Arg(500)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // ---- Triggers ----------------------------------------------------------------------------------
 

@@ -3,7 +3,8 @@
 // OpenGL back-end's batching and calls. The GL run waits for the driver outside the timed part, so
 // it measures submission, not the software rasteriser; under the offscreen driver (llvmpipe) its
 // figure is indicative only: llvmpipe shades vertices on the submitting thread, and a profile shows
-// the driver taking over 99% of it, the gathering and batching here well under a millisecond. "moving" frames move every box first, so bounds are recomputed.
+// the driver taking over 99% of it, the gathering and batching here well under a millisecond. "moving" frames
+// move every box first, so bounds are recomputed.
 
 #include "platform/app/GameWindow.hpp"
 #include "platform/core/Engine.hpp"

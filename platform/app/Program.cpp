@@ -57,8 +57,8 @@ bool findScenes(Engine& engine, const ProgramSpec& program, const ProgramOptions
         if (listExists) scenes.loadBuildList(program.buildList);
         const std::string file = engine.assets().resolve(o.scene);
         if (file.empty() || !std::filesystem::is_regular_file(file)) {
-            std::cerr << program.name << ": nothing to play: the scene " << o.scene << " does not exist under "
-                      << engine.assets().root() << "\n";
+            std::cerr << program.name << ": nothing to play: the scene " << o.scene
+                      << " does not exist under " << engine.assets().root() << "\n";
             return false;
         }
         return true;
@@ -81,8 +81,8 @@ bool loadFirstScene(Engine& engine, const ProgramSpec& program, const ProgramOpt
     const bool ok = o.scene.empty() ? scenes.loadNow(0) : scenes.loadPathNow(o.scene);
     if (!ok) {
         printErrors(program.name, scenes.lastErrors());
-        std::cerr << program.name << ": the scene " << (o.scene.empty() ? scenes.buildList().front() : o.scene)
-                  << " cannot be played\n";
+        std::cerr << program.name << ": the scene "
+                  << (o.scene.empty() ? scenes.buildList().front() : o.scene) << " cannot be played\n";
     }
     return ok;
 }
@@ -147,8 +147,8 @@ int runProgram(int argc, char** argv, const ProgramSpec& program) {
             if (s.frame == frame) {
                 std::string error;
                 if (!saveScreenshot(s.file, engine->screen().width, engine->screen().height, error)) {
-                    std::cerr << program.name << ": could not write the screenshot " << s.file << " (" << error
-                              << ")\n";
+                    std::cerr << program.name << ": could not write the screenshot " << s.file << " ("
+                              << error << ")\n";
                     status = 1;
                 }
             }

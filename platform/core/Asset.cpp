@@ -45,45 +45,47 @@ AssetStore::AssetStore(Engine& engine, std::string root) : engine_(engine), root
     registerLoader<Template>([](AssetStore& s, const std::string& path, std::vector<LoadError>& errors) {
         return std::unique_ptr<Asset>(SceneLoader::loadTemplate(s, path, errors));
     });
-    registerLoader<DataAsset>([](AssetStore& s, const std::string& path,
-                                 std::vector<LoadError>& errors) -> std::unique_ptr<Asset> {
-        Json doc;
-        if (!s.readJson(path, doc, errors)) return nullptr;
-        if (!doc.is_object() || !doc.contains("type") || !doc["type"].is_string()) {
-            errors.push_back({path, "", "type", "a data asset needs a \"type\""});
-            return nullptr;
-        }
-        const std::string typeName = doc["type"].get<std::string>();
-        const TypeInfo* info = s.engine().registry().find(typeName);
-        if (!info || info->kind != TypeKind::DataAsset || !info->createAsset) {
-            errors.push_back({path, "", "type", "unknown data asset type \"" + typeName + "\""});
-            return nullptr;
-        }
-        std::unique_ptr<DataAsset> asset = info->createAsset();
-        AssetFieldContext ctx(s, path, errors);
-        const std::size_t before = errors.size();
-        if (doc.contains("fields")) {
-            const Json& fields = doc["fields"];
-            if (!fields.is_object()) {
-                ctx.error("\"fields\" must be an object");
-            } else {
-                for (auto it = fields.begin(); it != fields.end(); ++it) {
-                    ctx.field = it.key();
-                    const FieldInfo* f = info->field(it.key());
-                    if (!f) {
-                        ctx.error("unknown field of " + typeName);
-                        continue;
+    registerLoader<DataAsset>(
+        [](AssetStore& s, const std::string& path, std::vector<LoadError>& errors) -> std::unique_ptr<Asset> {
+            Json doc;
+            if (!s.readJson(path, doc, errors)) return nullptr;
+            if (!doc.is_object() || !doc.contains("type") || !doc["type"].is_string()) {
+                errors.push_back({path, "", "type", "a data asset needs a \"type\""});
+                return nullptr;
+            }
+            const std::string typeName = doc["type"].get<std::string>();
+            const TypeInfo* info = s.engine().registry().find(typeName);
+            if (!info || info->kind != TypeKind::DataAsset || !info->createAsset) {
+                errors.push_back({path, "", "type", "unknown data asset type \"" + typeName + "\""});
+                return nullptr;
+            }
+            std::unique_ptr<DataAsset> asset = info->createAsset();
+            AssetFieldContext ctx(s, path, errors);
+            const std::size_t before = errors.size();
+            if (doc.contains("fields")) {
+                const Json& fields = doc["fields"];
+                if (!fields.is_object()) {
+                    ctx.error("\"fields\" must be an object");
+                } else {
+                    for (auto it = fields.begin(); it != fields.end(); ++it) {
+                        ctx.field = it.key();
+                        const FieldInfo* f = info->field(it.key());
+                        if (!f) {
+                            ctx.error("unknown field of " + typeName);
+                            continue;
+                        }
+                        f->read(*asset, it.value(), ctx);
                     }
-                    f->read(*asset, it.value(), ctx);
                 }
             }
-        }
-        if (errors.size() != before) return nullptr;
-        return asset;
-    });
+            if (errors.size() != before) return nullptr;
+            return asset;
+        });
 }
 
-AssetStore::~AssetStore() { clear(); }
+AssetStore::~AssetStore() {
+    clear();
+}
 
 std::string AssetStore::resolve(std::string_view path) const {
     std::filesystem::path p(path);

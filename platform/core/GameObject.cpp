@@ -11,11 +11,14 @@ GameObject::GameObject(Engine& engine, std::string name, Region region)
 
 GameObject::~GameObject() = default;
 
-void GameObject::setActive(bool active) { engine_->setObjectActive(*this, active); }
+void GameObject::setActive(bool active) {
+    engine_->setObjectActive(*this, active);
+}
 
 std::string GameObject::path() const {
     std::string p = name_;
-    for (const GameObject* o = parent(); o; o = o->parent()) p = o->name_ + "/" + p;
+    for (const GameObject* o = parent(); o; o = o->parent())
+        p = o->name_ + "/" + p;
     return p;
 }
 
@@ -39,7 +42,8 @@ void GameObject::attachedToParent() {
                 GameObject* x = stack.back();
                 stack.pop_back();
                 x->region_ = r;
-                for (Transform* t : x->transform_.children()) stack.push_back(&t->gameObject());
+                for (Transform* t : x->transform_.children())
+                    stack.push_back(&t->gameObject());
             }
         }
         if (born_) engine_->refreshActivity(*this, p->gameObject().activeInHierarchy_);

@@ -11,13 +11,17 @@ std::vector<LogCapture*>& captures() {
 }
 } // namespace
 
-LogCapture::LogCapture() { captures().push_back(this); }
+LogCapture::LogCapture() {
+    captures().push_back(this);
+}
 LogCapture::~LogCapture() {
     auto& c = captures();
     c.erase(std::remove(c.begin(), c.end(), this), c.end());
 }
 
-bool LogCapture::contains(std::string_view text) const { return count(text) > 0; }
+bool LogCapture::contains(std::string_view text) const {
+    return count(text) > 0;
+}
 
 int LogCapture::count(std::string_view text) const {
     return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [&](const std::string& l) {
@@ -36,9 +40,15 @@ void write(LogLevel level, std::string_view line) {
     const char* prefix = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "";
     std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(line.size()), line.data());
 }
-void info(std::string_view line) { write(LogLevel::Info, line); }
-void warning(std::string_view line) { write(LogLevel::Warning, line); }
-void error(std::string_view line) { write(LogLevel::Error, line); }
+void info(std::string_view line) {
+    write(LogLevel::Info, line);
+}
+void warning(std::string_view line) {
+    write(LogLevel::Warning, line);
+}
+void error(std::string_view line) {
+    write(LogLevel::Error, line);
+}
 } // namespace log
 
 } // namespace platform

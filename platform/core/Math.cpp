@@ -73,7 +73,9 @@ float angle(const Quat& a, const Quat& b) {
     return d > 1.0f - 1e-6f ? 0.0f : std::acos(d) * 2.0f * kRad2Deg;
 }
 
-Quat slerp(const Quat& a, const Quat& b, float t) { return glm::slerp(a, b, std::clamp(t, 0.0f, 1.0f)); }
+Quat slerp(const Quat& a, const Quat& b, float t) {
+    return glm::slerp(a, b, std::clamp(t, 0.0f, 1.0f));
+}
 
 Quat rotateTowards(const Quat& from, const Quat& to, float maxDegrees) {
     const float a = angle(from, to);
@@ -136,10 +138,18 @@ Vec3 smoothDamp(const Vec3& current, const Vec3& targetIn, Vec3& velocity, float
     return result;
 }
 
-int roundToInt(float v) { return static_cast<int>(std::nearbyint(v)); }
-float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-float lerp(float a, float b, float t) { return a + (b - a) * clamp01(t); }
-float inverseLerp(float a, float b, float v) { return a == b ? 0.0f : clamp01((v - a) / (b - a)); }
+int roundToInt(float v) {
+    return static_cast<int>(std::nearbyint(v));
+}
+float clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
+float lerp(float a, float b, float t) {
+    return a + (b - a) * clamp01(t);
+}
+float inverseLerp(float a, float b, float v) {
+    return a == b ? 0.0f : clamp01((v - a) / (b - a));
+}
 
 std::string toString(const Vec3& v) {
     char buf[96];

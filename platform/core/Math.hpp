@@ -41,7 +41,9 @@ inline const Vec3 kForward{0, 0, 1};
 inline const Vec3 kRight{1, 0, 0};
 inline const Vec3 kUp{0, 1, 0};
 
-inline Quat identity() { return Quat(1, 0, 0, 0); }
+inline Quat identity() {
+    return Quat(1, 0, 0, 0);
+}
 
 /// Rotation from Euler degrees, applied z, then x, then y.
 Quat fromEuler(const Vec3& degrees);

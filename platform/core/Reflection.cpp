@@ -83,8 +83,8 @@ void FieldTraits<Color>::read(const Json& j, Color& v, LoadContext& ctx) {
                     if (s.size() == 7)
                         v = {((x >> 16) & 255) / 255.0f, ((x >> 8) & 255) / 255.0f, (x & 255) / 255.0f, 1.0f};
                     else
-                        v = {((x >> 24) & 255) / 255.0f, ((x >> 16) & 255) / 255.0f, ((x >> 8) & 255) / 255.0f,
-                             (x & 255) / 255.0f};
+                        v = {((x >> 24) & 255) / 255.0f, ((x >> 16) & 255) / 255.0f,
+                             ((x >> 8) & 255) / 255.0f, (x & 255) / 255.0f};
                     return;
                 }
             }
@@ -113,7 +113,8 @@ void readEnum(const Json& j, int& v, std::span<const EnumEntry> entries, std::st
                 return;
             }
         std::string names;
-        for (const EnumEntry& e : entries) names += (names.empty() ? "" : ", ") + std::string(e.name);
+        for (const EnumEntry& e : entries)
+            names += (names.empty() ? "" : ", ") + std::string(e.name);
         ctx.error("unknown value \"" + s + "\" (one of: " + names + ")");
         return;
     }
@@ -144,7 +145,9 @@ void FieldTraits<TemplateRef>::read(const Json& j, TemplateRef& v, LoadContext& 
                   [&](const std::string& path) { return ctx.loadTemplate(path); });
 }
 
-Json FieldTraits<TemplateRef>::write(const TemplateRef& v, WriteContext& ctx) { return ctx.assetRef(v.get()); }
+Json FieldTraits<TemplateRef>::write(const TemplateRef& v, WriteContext& ctx) {
+    return ctx.assetRef(v.get());
+}
 
 const FieldInfo* TypeInfo::field(std::string_view n) const {
     for (const FieldInfo& f : fields)
@@ -187,7 +190,8 @@ public:
 
 void Registry::computeDefaults(TypeInfo& info, const Reflected& fresh) {
     NullWriteContext ctx;
-    for (FieldInfo& f : info.fields) f.defaultValue = f.write(fresh, ctx);
+    for (FieldInfo& f : info.fields)
+        f.defaultValue = f.write(fresh, ctx);
 }
 
 const TypeInfo* Registry::find(std::string_view name) const {
@@ -202,7 +206,8 @@ const TypeInfo* Registry::find(std::type_index t) const {
 
 std::vector<const TypeInfo*> Registry::all() const {
     std::vector<const TypeInfo*> out;
-    for (const auto& t : types_) out.push_back(t.get());
+    for (const auto& t : types_)
+        out.push_back(t.get());
     return out;
 }
 

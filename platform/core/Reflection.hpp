@@ -133,7 +133,8 @@ struct FieldTraits<Bounds> : PlainFieldTraits<Bounds> {
     static std::string typeName() { return "bounds"; }
     static void read(const Json& j, Bounds& v, LoadContext& ctx);
     static Json write(const Bounds& v, WriteContext&) {
-        return {{"center", {v.center.x, v.center.y, v.center.z}}, {"extents", {v.extents.x, v.extents.y, v.extents.z}}};
+        return {{"center", {v.center.x, v.center.y, v.center.z}},
+                {"extents", {v.extents.x, v.extents.y, v.extents.z}}};
     }
 };
 
@@ -260,17 +261,20 @@ struct FieldTraits<std::vector<T>> {
         }
         v.clear();
         v.resize(j.size());
-        for (std::size_t i = 0; i < j.size(); ++i) FieldTraits<T>::read(j[i], v[i], ctx);
+        for (std::size_t i = 0; i < j.size(); ++i)
+            FieldTraits<T>::read(j[i], v[i], ctx);
     }
     static Json write(const std::vector<T>& v, WriteContext& ctx) {
         Json a = Json::array();
-        for (const T& x : v) a.push_back(FieldTraits<T>::write(x, ctx));
+        for (const T& x : v)
+            a.push_back(FieldTraits<T>::write(x, ctx));
         return a;
     }
     static void copy(const std::vector<T>& s, std::vector<T>& d, CloneContext& ctx) {
         d.clear();
         d.resize(s.size());
-        for (std::size_t i = 0; i < s.size(); ++i) FieldTraits<T>::copy(s[i], d[i], ctx);
+        for (std::size_t i = 0; i < s.size(); ++i)
+            FieldTraits<T>::copy(s[i], d[i], ctx);
     }
 };
 
@@ -283,21 +287,26 @@ struct FieldTraits<std::map<std::string, V>> {
             return;
         }
         v.clear();
-        for (auto it = j.begin(); it != j.end(); ++it) FieldTraits<V>::read(it.value(), v[it.key()], ctx);
+        for (auto it = j.begin(); it != j.end(); ++it)
+            FieldTraits<V>::read(it.value(), v[it.key()], ctx);
     }
     static Json write(const std::map<std::string, V>& v, WriteContext& ctx) {
         Json o = Json::object();
-        for (const auto& [k, x] : v) o[k] = FieldTraits<V>::write(x, ctx);
+        for (const auto& [k, x] : v)
+            o[k] = FieldTraits<V>::write(x, ctx);
         return o;
     }
     static void copy(const std::map<std::string, V>& s, std::map<std::string, V>& d, CloneContext& ctx) {
         d.clear();
-        for (const auto& [k, x] : s) FieldTraits<V>::copy(x, d[k], ctx);
+        for (const auto& [k, x] : s)
+            FieldTraits<V>::copy(x, d[k], ctx);
     }
 };
 
 template <class T>
-concept Reflectable = requires { FieldTraits<T>::typeName(); };
+concept Reflectable = requires {
+    FieldTraits<T>::typeName();
+};
 
 // ---------------------------------------------------------------------------------------------
 
@@ -400,7 +409,9 @@ private:
 };
 
 template <class T>
-concept HasReflect = requires(TypeBuilder<T>& b) { T::reflect(b); };
+concept HasReflect = requires(TypeBuilder<T>& b) {
+    T::reflect(b);
+};
 
 /// Which frame hooks T overrides, found at compile time.
 template <class T>

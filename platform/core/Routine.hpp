@@ -19,7 +19,9 @@ namespace platform {
 class Routine {
 public:
     struct promise_type {
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -70,7 +72,9 @@ struct NextFrame {
     void await_suspend(std::coroutine_handle<>) const;
     void await_resume() const noexcept {}
 };
-inline NextFrame nextFrame() { return {}; }
+inline NextFrame nextFrame() {
+    return {};
+}
 
 /// Waits a span of game time (it stretches with the time scale and never ends at scale 0).
 /// The object can be kept and awaited again; each await starts a new wait.
@@ -88,6 +92,8 @@ struct RealtimeDelay {
     void await_suspend(std::coroutine_handle<>) const;
     void await_resume() const noexcept {}
 };
-inline RealtimeDelay delayMs(float ms) { return {ms}; }
+inline RealtimeDelay delayMs(float ms) {
+    return {ms};
+}
 
 } // namespace platform

@@ -26,10 +26,12 @@ void Routine::await_suspend(std::coroutine_handle<>) {
     if (RoutineScheduler* s = schedulerOfThisThread()) s->pushChild(release());
 }
 void NextFrame::await_suspend(std::coroutine_handle<>) const {
-    if (RoutineScheduler* s = schedulerOfThisThread()) s->suspendCurrent(RoutineScheduler::Wait::NextFrame, 0);
+    if (RoutineScheduler* s = schedulerOfThisThread())
+        s->suspendCurrent(RoutineScheduler::Wait::NextFrame, 0);
 }
 void WaitForSeconds::await_suspend(std::coroutine_handle<>) const {
-    if (RoutineScheduler* s = schedulerOfThisThread()) s->suspendCurrent(RoutineScheduler::Wait::GameTime, seconds);
+    if (RoutineScheduler* s = schedulerOfThisThread())
+        s->suspendCurrent(RoutineScheduler::Wait::GameTime, seconds);
 }
 void RealtimeDelay::await_suspend(std::coroutine_handle<>) const {
     if (RoutineScheduler* s = schedulerOfThisThread())
@@ -132,7 +134,8 @@ void RoutineScheduler::destroyEntry(std::uint32_t index) {
     e.ownerHandle = {};
     free_.push_back(index);
     --live_;
-    for (auto it = frames.rbegin(); it != frames.rend(); ++it) it->destroy();
+    for (auto it = frames.rbegin(); it != frames.rend(); ++it)
+        it->destroy();
     frames.clear();
     if (entries_[index].stack.capacity() == 0) entries_[index].stack.swap(frames); // keep the capacity
 }
@@ -159,10 +162,14 @@ bool RoutineScheduler::due(const Entry& e, bool realtimePhase) const {
     if (e.running || e.stopRequested) return false;
     if (e.suspendFrame >= t.frameCount) return false; // never twice in the frame that suspended it
     switch (e.wait) {
-    case Wait::NextFrame: return !realtimePhase;
-    case Wait::GameTime: return !realtimePhase && t.time + 1e-9 >= e.deadline;
-    case Wait::RealTime: return realtimePhase && t.realtimeSinceStartup + 1e-9 >= e.deadline;
-    default: return false;
+    case Wait::NextFrame:
+        return !realtimePhase;
+    case Wait::GameTime:
+        return !realtimePhase && t.time + 1e-9 >= e.deadline;
+    case Wait::RealTime:
+        return realtimePhase && t.realtimeSinceStartup + 1e-9 >= e.deadline;
+    default:
+        return false;
     }
 }
 

@@ -17,7 +17,9 @@ public:
     Json assetRef(const Asset* a) override { return a ? Json(a->path()) : Json(nullptr); }
 };
 
-Json vec(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
+Json vec(const Vec3& v) {
+    return Json::array({v.x, v.y, v.z});
+}
 } // namespace
 
 Json dumpObject(const GameObject& o) {
@@ -39,13 +41,15 @@ Json dumpObject(const GameObject& o) {
         cj["enabled"] = c->enabled();
         Json fields = Json::object();
         if (c->typeInfo())
-            for (const FieldInfo& f : c->typeInfo()->fields) fields[f.name] = f.write(*c, ctx);
+            for (const FieldInfo& f : c->typeInfo()->fields)
+                fields[f.name] = f.write(*c, ctx);
         cj["fields"] = std::move(fields);
         comps.push_back(std::move(cj));
     }
     j["components"] = std::move(comps);
     Json kids = Json::array();
-    for (const Transform* t : o.transform().children()) kids.push_back(dumpObject(t->gameObject()));
+    for (const Transform* t : o.transform().children())
+        kids.push_back(dumpObject(t->gameObject()));
     j["children"] = std::move(kids);
     return j;
 }
@@ -57,10 +61,12 @@ Json dumpScene(Engine& engine) {
     j["frame"] = engine.time().frameCount;
     j["time"] = engine.time().time;
     Json objs = Json::array();
-    for (const GameObject* o : engine.roots(Region::Scene)) objs.push_back(dumpObject(*o));
+    for (const GameObject* o : engine.roots(Region::Scene))
+        objs.push_back(dumpObject(*o));
     j["objects"] = std::move(objs);
     Json pers = Json::array();
-    for (const GameObject* o : engine.roots(Region::Persistent)) pers.push_back(dumpObject(*o));
+    for (const GameObject* o : engine.roots(Region::Persistent))
+        pers.push_back(dumpObject(*o));
     j["persistent"] = std::move(pers);
     return j;
 }

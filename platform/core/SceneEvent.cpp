@@ -47,7 +47,8 @@ void readSceneCalls(const Json& j, std::vector<SceneCall>& calls, LoadContext& c
 Json writeSceneCalls(const std::vector<SceneCall>& calls, WriteContext& ctx) {
     Json a = Json::array();
     for (const SceneCall& c : calls)
-        a.push_back({{"target", ctx.objectRef(c.target.get())}, {"component", c.component}, {"call", c.operation}});
+        a.push_back(
+            {{"target", ctx.objectRef(c.target.get())}, {"component", c.component}, {"call", c.operation}});
     return a;
 }
 

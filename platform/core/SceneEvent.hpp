@@ -60,7 +60,9 @@ Json writeSceneCalls(const std::vector<SceneCall>& calls, WriteContext& ctx);
 template <class... P>
 struct FieldTraits<SceneEventT<P...>> {
     static std::string typeName() { return "event"; }
-    static void read(const Json& j, SceneEventT<P...>& v, LoadContext& ctx) { readSceneCalls(j, v.calls, ctx); }
+    static void read(const Json& j, SceneEventT<P...>& v, LoadContext& ctx) {
+        readSceneCalls(j, v.calls, ctx);
+    }
     static Json write(const SceneEventT<P...>& v, WriteContext& ctx) { return writeSceneCalls(v.calls, ctx); }
     static void copy(const SceneEventT<P...>& s, SceneEventT<P...>& d, CloneContext& ctx) {
         d.calls = s.calls;

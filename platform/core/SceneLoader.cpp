@@ -17,10 +17,9 @@ std::string LoadError::text() const {
 
 namespace {
 
-const std::unordered_set<std::string> kObjectKeys = {"id",       "name",       "tag",      "layer",
-                                                     "active",   "persistent", "position", "rotation",
-                                                     "scale",    "components", "children", "template",
-                                                     "overrides"};
+const std::unordered_set<std::string> kObjectKeys = {
+    "id",       "name",  "tag",        "layer",    "active",   "persistent", "position",
+    "rotation", "scale", "components", "children", "template", "overrides"};
 const std::unordered_set<std::string> kComponentKeys = {"type", "id", "enabled", "fields"};
 
 class FileReader final : public LoadContext {
@@ -51,7 +50,9 @@ public:
     std::vector<PendingFields> pendingFields;
     std::vector<PendingOverrides> pendingOverrides;
 
-    void error(std::string message) override { errors.push_back({file, objectPath, field, std::move(message)}); }
+    void error(std::string message) override {
+        errors.push_back({file, objectPath, field, std::move(message)});
+    }
     /// An error about one key of the object being read.
     void errorAt(const std::string& key, std::string message) {
         field = key;
@@ -141,12 +142,14 @@ public:
             error("an object must be a JSON object");
             return nullptr;
         }
-        std::string name = desc.contains("name") && desc["name"].is_string() ? desc["name"].get<std::string>() : "";
+        std::string name =
+            desc.contains("name") && desc["name"].is_string() ? desc["name"].get<std::string>() : "";
         GameObject* o = nullptr;
         if (desc.contains("template")) {
             objectPath = parentPath.empty() ? name : parentPath + "/" + name;
             field = "template";
-            Template* t = desc["template"].is_string() ? loadTemplate(desc["template"].get<std::string>()) : nullptr;
+            Template* t =
+                desc["template"].is_string() ? loadTemplate(desc["template"].get<std::string>()) : nullptr;
             if (!desc["template"].is_string()) error("expected a template path");
             field.clear();
             if (!t) return nullptr;
@@ -196,7 +199,8 @@ public:
             if (!comps.is_array()) {
                 errorAt("components", "expected a list of components");
             } else {
-                for (const Json& c : comps) addComponent(*o, c, myPath);
+                for (const Json& c : comps)
+                    addComponent(*o, c, myPath);
             }
         }
         if (desc.contains("children")) {
@@ -204,7 +208,8 @@ public:
             if (!kids.is_array()) {
                 errorAt("children", "expected a list of objects");
             } else {
-                for (const Json& k : kids) build(k, &o->transform(), myPath);
+                for (const Json& k : kids)
+                    build(k, &o->transform(), myPath);
             }
         }
         objectPath = myPath;
@@ -279,7 +284,8 @@ public:
     void applyOverrides(const PendingOverrides& p) {
         for (auto it = p.overrides->begin(); it != p.overrides->end(); ++it) {
             objectPath = p.objectPath;
-            Transform* t = it.key().empty() ? &p.instance->transform() : p.instance->transform().find(it.key());
+            Transform* t =
+                it.key().empty() ? &p.instance->transform() : p.instance->transform().find(it.key());
             if (!t) {
                 errorAt("overrides", "no child \"" + it.key() + "\" in the template");
                 continue;
@@ -319,8 +325,10 @@ public:
     }
 
     void finish() {
-        for (const PendingFields& p : pendingFields) readFields(*p.component, *p.fields, p.objectPath);
-        for (const PendingOverrides& p : pendingOverrides) applyOverrides(p);
+        for (const PendingFields& p : pendingFields)
+            readFields(*p.component, *p.fields, p.objectPath);
+        for (const PendingOverrides& p : pendingOverrides)
+            applyOverrides(p);
     }
 };
 
@@ -369,10 +377,12 @@ bool buildScene(Engine& engine, std::string_view path, Region region, std::vecto
 bool SceneLoader::loadScene(Engine& engine, std::string_view path, std::vector<LoadError>& errors) {
     std::vector<GameObject*> roots, persistent;
     if (!buildScene(engine, path, Region::Scene, errors, roots, persistent)) {
-        for (GameObject* o : roots) engine.freeTree(*o);
+        for (GameObject* o : roots)
+            engine.freeTree(*o);
         return false;
     }
-    for (GameObject* o : persistent) engine.dontDestroyOnLoad(*o);
+    for (GameObject* o : persistent)
+        engine.dontDestroyOnLoad(*o);
     for (GameObject* o : roots)
         if (engine.resolve(o->handle())) engine.birth(*o);
     return true;
@@ -382,7 +392,8 @@ std::vector<LoadError> SceneLoader::checkScene(Engine& engine, std::string_view 
     std::vector<LoadError> errors;
     std::vector<GameObject*> roots, persistent;
     buildScene(engine, path, Region::Prototype, errors, roots, persistent);
-    for (GameObject* o : roots) engine.freeTree(*o);
+    for (GameObject* o : roots)
+        engine.freeTree(*o);
     return errors;
 }
 
@@ -391,7 +402,8 @@ std::vector<LoadError> SceneLoader::checkBuildList(Engine& engine, std::string_v
     Json doc;
     if (!engine.assets().readJson(buildListPath, doc, errors)) return errors;
     if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array() || doc["scenes"].empty()) {
-        errors.push_back({std::string(buildListPath), "", "scenes", "a build list needs a non-empty \"scenes\" list"});
+        errors.push_back(
+            {std::string(buildListPath), "", "scenes", "a build list needs a non-empty \"scenes\" list"});
         return errors;
     }
     for (const Json& s : doc["scenes"]) {

@@ -13,13 +13,16 @@ std::vector<LoadError>& lastErrorsStore() {
 }
 } // namespace
 
-const std::vector<LoadError>& SceneManager::lastErrors() const { return lastErrorsStore(); }
+const std::vector<LoadError>& SceneManager::lastErrors() const {
+    return lastErrorsStore();
+}
 
 bool SceneManager::loadBuildList(std::string_view path) {
     std::vector<LoadError> errors;
     Json doc;
     if (!engine_.assets().readJson(path, doc, errors)) {
-        for (auto& e : errors) log::error("build list: " + e.text());
+        for (auto& e : errors)
+            log::error("build list: " + e.text());
         return false;
     }
     if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array() || doc["scenes"].empty()) {
@@ -78,7 +81,8 @@ void SceneManager::applyPending() {
 }
 
 bool SceneManager::load(const std::string& path, int index) {
-    for (auto& s : engine_.subsystems()) s->sceneUnloading(engine_);
+    for (auto& s : engine_.subsystems())
+        s->sceneUnloading(engine_);
     engine_.unloadRegion(Region::Scene);
     std::vector<LoadError> errors;
     activeIndex_ = index;
@@ -88,9 +92,11 @@ bool SceneManager::load(const std::string& path, int index) {
     lastErrorsStore() = errors;
     if (!ok) {
         log::error("scene " + path + " did not load:");
-        for (const auto& e : errors) log::error("  " + e.text());
+        for (const auto& e : errors)
+            log::error("  " + e.text());
     }
-    for (auto& s : engine_.subsystems()) s->sceneLoaded(engine_);
+    for (auto& s : engine_.subsystems())
+        s->sceneLoaded(engine_);
     return ok;
 }
 

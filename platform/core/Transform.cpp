@@ -14,7 +14,8 @@ void Transform::markDirty() {
     // Children move with their parent, so their versions move too.
     version_ = ++g_transformVersion;
     dirty_ = true;
-    for (Transform* c : children_) c->markDirty();
+    for (Transform* c : children_)
+        c->markDirty();
 }
 
 void Transform::updateWorld() const {
@@ -57,11 +58,14 @@ const Mat4& Transform::localToWorldMatrix() const {
     updateWorld();
     return world_;
 }
-Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Mat4 Transform::worldToLocalMatrix() const {
+    return glm::inverse(localToWorldMatrix());
+}
 
 Vec3 Transform::lossyScale() const {
     Vec3 s = localScale_;
-    for (Transform* p = parent_; p; p = p->parent_) s *= p->localScale_;
+    for (Transform* p = parent_; p; p = p->parent_)
+        s *= p->localScale_;
     return s;
 }
 
@@ -89,9 +93,15 @@ void Transform::setPositionAndRotation(const Vec3& p, const Quat& q) {
     markDirty();
 }
 
-Vec3 Transform::transformPoint(const Vec3& p) const { return Vec3(localToWorldMatrix() * Vec4(p, 1)); }
-Vec3 Transform::inverseTransformPoint(const Vec3& p) const { return Vec3(worldToLocalMatrix() * Vec4(p, 1)); }
-Vec3 Transform::transformVector(const Vec3& v) const { return Vec3(localToWorldMatrix() * Vec4(v, 0)); }
+Vec3 Transform::transformPoint(const Vec3& p) const {
+    return Vec3(localToWorldMatrix() * Vec4(p, 1));
+}
+Vec3 Transform::inverseTransformPoint(const Vec3& p) const {
+    return Vec3(worldToLocalMatrix() * Vec4(p, 1));
+}
+Vec3 Transform::transformVector(const Vec3& v) const {
+    return Vec3(localToWorldMatrix() * Vec4(v, 0));
+}
 
 void Transform::rotate(const Vec3& e, Space space) {
     const Quat r = math::fromEuler(e);
@@ -185,7 +195,8 @@ bool Transform::isChildOf(const Transform& other) const {
 
 Transform& Transform::root() {
     Transform* t = this;
-    while (t->parent_) t = t->parent_;
+    while (t->parent_)
+        t = t->parent_;
     return *t;
 }
 

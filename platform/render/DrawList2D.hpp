@@ -4,7 +4,10 @@
 
 #include "platform/core/Math.hpp"
 
+#include <cstddef>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -25,16 +28,44 @@ struct DrawItem2D {
     float fontSize = 32; ///< pixel height
     enum class Align { Left, Center, Right } align = Align::Center;
     enum class VAlign { Top, Middle, Bottom } valign = VAlign::Middle;
+
+    /// Back to a default item with empty strings that keep their storage.
+    void reset() {
+        DrawItem2D fresh;
+        fresh.image.swap(image);
+        fresh.text.swap(text);
+        fresh.font.swap(font);
+        *this = std::move(fresh);
+        image.clear();
+        text.clear();
+        font.clear();
+    }
 };
 
+/// Items live in slots kept from frame to frame: an item written where last frame's stood reuses
+/// its strings' storage, so a frame that draws what the last one drew allocates nothing.
 class DrawList2D {
 public:
-    void clear() { items_.clear(); }
-    void add(const DrawItem2D& item) { items_.push_back(item); }
-    const std::vector<DrawItem2D>& items() const { return items_; }
+    /// Empties the list; the slots stay for the next frame.
+    void clear() { count_ = 0; }
+    /// A default item at the end of the list, to be filled in.
+    DrawItem2D& next() {
+        if (count_ == slots_.size()) slots_.emplace_back();
+        DrawItem2D& item = slots_[count_++];
+        item.reset();
+        return item;
+    }
+    void add(const DrawItem2D& item) {
+        if (count_ == slots_.size()) slots_.emplace_back();
+        slots_[count_++] = item;
+    }
+    std::span<const DrawItem2D> items() const { return {slots_.data(), count_}; }
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
 
 private:
-    std::vector<DrawItem2D> items_;
+    std::vector<DrawItem2D> slots_;
+    std::size_t count_ = 0;
 };
 
 /// Modules that draw on top of the scene (the UI) implement this on their subsystem; the renderer

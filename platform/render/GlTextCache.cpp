@@ -13,7 +13,8 @@ namespace platform {
 
 namespace {
 constexpr std::uint64_t kKeepFrames = 180;
-}
+constexpr std::size_t kMaxSpareNodes = 256;
+} // namespace
 
 std::size_t GlTextCache::KeyHash::operator()(const Key& k) const {
     std::size_t h = std::hash<std::string>{}(k.text);
@@ -23,6 +24,7 @@ std::size_t GlTextCache::KeyHash::operator()(const Key& k) const {
 }
 
 GlTextCache::GlTextCache(const AssetStore& store) : store_(store) {
+    spare_.reserve(kMaxSpareNodes);
     if (TTF_Init() == 0)
         ownsTtf_ = true;
     else
@@ -32,14 +34,14 @@ GlTextCache::GlTextCache(const AssetStore& store) : store_(store) {
 GlTextCache::~GlTextCache() {
     for (auto& [k, e] : entries_)
         glDeleteTextures(1, &e.texture.texture);
-    for (auto& [k, f] : fonts_)
-        if (f) TTF_CloseFont(f);
+    for (OpenFont& f : fonts_)
+        if (f.font) TTF_CloseFont(f.font);
     if (ownsTtf_) TTF_Quit();
 }
 
 TTF_Font* GlTextCache::font(const std::string& path, int size) {
-    auto key = std::make_pair(path, size);
-    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    for (const OpenFont& f : fonts_)
+        if (f.size == size && f.path == path) return f.font;
     TTF_Font* f = nullptr;
     const std::string file = store_.resolve(path);
     if (!ownsTtf_) {
@@ -49,7 +51,7 @@ TTF_Font* GlTextCache::font(const std::string& path, int size) {
     } else if (!(f = TTF_OpenFont(file.c_str(), size))) {
         log::error("font \"" + path + "\" cannot be opened: " + TTF_GetError());
     }
-    fonts_[key] = f;
+    fonts_.push_back({path, size, f});
     return f;
 }
 
@@ -75,7 +77,7 @@ bool GlTextCache::render(TTF_Font* f, int outline, int align, const std::string&
             picture = rim;
         }
     }
-    out.texture = uploadSurface(picture, true);
+    out.texture = uploadSurface(picture, true, pixels_);
     out.width = picture->w;
     out.height = picture->h;
     out.lineHeight = std::max(1, TTF_FontLineSkip(f));
@@ -103,7 +105,12 @@ const TextTexture* GlTextCache::get(const std::string& fontPath, int size, int o
     Entry e;
     e.lastUsed = frame_;
     if (!render(f, outline, align, text, e.texture)) return nullptr;
-    return &entries_.emplace(probe_, e).first->second.texture;
+    if (spare_.empty()) return &entries_.emplace(probe_, e).first->second.texture;
+    Entries::node_type node = std::move(spare_.back());
+    spare_.pop_back();
+    node.key() = probe_;
+    node.mapped() = e;
+    return &entries_.insert(std::move(node)).position->second.texture;
 }
 
 void GlTextCache::endFrame() {
@@ -112,7 +119,11 @@ void GlTextCache::endFrame() {
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (frame_ - it->second.lastUsed > kKeepFrames) {
             glDeleteTextures(1, &it->second.texture.texture);
-            it = entries_.erase(it);
+            const auto gone = it++;
+            if (spare_.size() < kMaxSpareNodes)
+                spare_.push_back(entries_.extract(gone));
+            else
+                entries_.erase(gone);
         } else {
             ++it;
         }

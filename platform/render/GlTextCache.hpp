@@ -1,14 +1,15 @@
 #pragma once
 // Text drawn by SDL_ttf into GL textures, white on clear (the shaders tint it), cached per font,
 // size, outline, alignment and string. Entries not drawn for a few seconds' worth of frames are
-// freed, so counters that change every frame do not pile up textures.
+// freed, so counters that change every frame do not pile up textures; their map nodes are kept for
+// the next new strings, so such a counter settles into making textures without heap allocations.
 
 #include <epoxy/gl.h>
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -52,13 +53,22 @@ private:
         TextTexture texture;
         std::uint64_t lastUsed = 0;
     };
+    struct OpenFont {
+        std::string path;
+        int size = 0;
+        TTF_Font* font = nullptr; ///< null: cannot be opened (and said so)
+    };
+    using Entries = std::unordered_map<Key, Entry, KeyHash>;
+
     TTF_Font* font(const std::string& path, int size);
     bool render(TTF_Font* f, int outline, int align, const std::string& text, TextTexture& out);
 
     const AssetStore& store_;
     bool ownsTtf_ = false;
-    std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
-    std::unordered_map<Key, Entry, KeyHash> entries_;
+    std::vector<OpenFont> fonts_; // a handful: a search needs no key built
+    Entries entries_;
+    std::vector<Entries::node_type> spare_; // nodes of freed entries, strings' storage kept
+    std::vector<unsigned char> pixels_;     // upload buffer
     Key probe_;
     std::uint64_t frame_ = 0;
 };

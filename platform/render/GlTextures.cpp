@@ -12,11 +12,16 @@
 namespace platform {
 
 GLuint uploadSurface(SDL_Surface* surface, bool mipmaps) {
+    std::vector<unsigned char> scratch;
+    return uploadSurface(surface, mipmaps, scratch);
+}
+
+GLuint uploadSurface(SDL_Surface* surface, bool mipmaps, std::vector<unsigned char>& pixels) {
     if (!surface) return 0;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0);
     if (!rgba) return 0;
     const int w = rgba->w, h = rgba->h;
-    std::vector<unsigned char> pixels(static_cast<std::size_t>(w) * h * 4);
+    pixels.resize(static_cast<std::size_t>(w) * h * 4);
     SDL_LockSurface(rgba);
     for (int y = 0; y < h; ++y)
         std::memcpy(&pixels[static_cast<std::size_t>(h - 1 - y) * w * 4],

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 struct SDL_Surface;
 
@@ -14,7 +15,9 @@ namespace platform {
 
 class AssetStore;
 
-/// Uploads a surface (any format) as an RGBA texture, flipped bottom-up; 0 on failure.
+/// Uploads a surface (any format) as an RGBA texture, flipped bottom-up; 0 on failure. The pixels
+/// pass through `scratch`, which a caller uploading every frame keeps.
+GLuint uploadSurface(SDL_Surface* surface, bool mipmaps, std::vector<unsigned char>& scratch);
 GLuint uploadSurface(SDL_Surface* surface, bool mipmaps);
 
 class GlTextureCache {

@@ -53,7 +53,8 @@ void forEachSystem(GameObject& o, bool includeInactive, F&& f) {
     if (!includeInactive && !o.activeInHierarchy()) return;
     for (const auto& c : o.components())
         if (auto* p = dynamic_cast<ParticleSystem*>(c.get()); p && !p->isRemovalPending()) f(*p);
-    for (Transform* t : o.transform().children()) forEachSystem(t->gameObject(), includeInactive, f);
+    for (Transform* t : o.transform().children())
+        forEachSystem(t->gameObject(), includeInactive, f);
 }
 } // namespace
 

@@ -8,32 +8,16 @@
 
 #include "platform/core/Component.hpp"
 #include "platform/core/Math.hpp"
+#include "platform/render/TextAnchor.hpp"
 
 #include <span>
 #include <string>
 
 namespace platform {
 
-enum class TextAnchor {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight
-};
-inline std::span<const EnumEntry> enumEntries(TextAnchor) {
-    static constexpr EnumEntry kEntries[] = {{"UpperLeft", 0},  {"UpperCenter", 1},  {"UpperRight", 2},
-                                             {"MiddleLeft", 3}, {"MiddleCenter", 4}, {"MiddleRight", 5},
-                                             {"LowerLeft", 6},  {"LowerCenter", 7},  {"LowerRight", 8}};
-    return kEntries;
-}
-
-enum class TextAlignment { Left, Center, Right };
-inline std::span<const EnumEntry> enumEntries(TextAlignment) {
+/// How the lines of a block of several line up with each other.
+enum class TextMeshAlignment { Left, Center, Right };
+inline std::span<const EnumEntry> enumEntries(TextMeshAlignment) {
     static constexpr EnumEntry kEntries[] = {{"Left", 0}, {"Center", 1}, {"Right", 2}};
     return kEntries;
 }
@@ -48,8 +32,8 @@ public:
     float characterSize = 0.5f;      ///< world units per line
     Color color = Color::white();
     TextAnchor anchor = TextAnchor::MiddleCenter;
-    TextAlignment alignment = TextAlignment::Center; ///< of lines within a block of several
-    int outline = 0;                                 ///< dark outline width in pixels at `fontSize`
+    TextMeshAlignment alignment = TextMeshAlignment::Center;
+    int outline = 0; ///< dark outline width in pixels at `fontSize`
     bool faceCamera = false;
 
     static void reflect(TypeBuilder<TextMesh>& t);

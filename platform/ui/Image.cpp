@@ -45,9 +45,10 @@ void Image::awake() {
 void Image::emit(DrawList2D& out, const UiRect& pixels, float scale, float alpha) const {
     const float f = std::min(fillAmount, 1.0f);
     if (!(f > 0)) return;
-    DrawItem2D item;
-    item.color = drawColor(alpha);
-    if (item.color.a <= 0) return;
+    const Color c = drawColor(alpha);
+    if (c.a <= 0) return;
+    DrawItem2D& item = out.next();
+    item.color = c;
     UiRect r = pixels;
     const int axis = fillMethod == FillMethod::Horizontal ? 0 : 1;
     if (f < 1) {
@@ -74,7 +75,6 @@ void Image::emit(DrawList2D& out, const UiRect& pixels, float scale, float alpha
     } else {
         item.kind = DrawItem2D::Kind::Rect;
     }
-    out.add(item);
 }
 
 } // namespace platform

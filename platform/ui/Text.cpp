@@ -2,17 +2,7 @@
 
 #include "platform/render/DrawList2D.hpp"
 
-#include <array>
-
 namespace platform {
-
-std::span<const EnumEntry> enumEntries(TextAlignment) {
-    static constexpr std::array e{
-        EnumEntry{"UpperLeft", 0},  EnumEntry{"UpperCenter", 1},  EnumEntry{"UpperRight", 2},
-        EnumEntry{"MiddleLeft", 3}, EnumEntry{"MiddleCenter", 4}, EnumEntry{"MiddleRight", 5},
-        EnumEntry{"LowerLeft", 6},  EnumEntry{"LowerCenter", 7},  EnumEntry{"LowerRight", 8}};
-    return e;
-}
 
 void Text::reflect(TypeBuilder<Text>& t) {
     reflectBase(t);
@@ -24,9 +14,10 @@ void Text::reflect(TypeBuilder<Text>& t) {
 
 void Text::emit(DrawList2D& out, const UiRect& pixels, float scale, float alpha) const {
     if (text.empty() || !(fontSize > 0)) return;
-    DrawItem2D item;
-    item.color = drawColor(alpha);
-    if (item.color.a <= 0) return;
+    const Color c = drawColor(alpha);
+    if (c.a <= 0) return;
+    DrawItem2D& item = out.next();
+    item.color = c;
     item.kind = DrawItem2D::Kind::Text;
     item.min = pixels.min;
     item.max = pixels.max;
@@ -40,7 +31,6 @@ void Text::emit(DrawList2D& out, const UiRect& pixels, float scale, float alpha)
                                                       DrawItem2D::VAlign::Bottom};
     item.align = kAlign[a % 3];
     item.valign = kVAlign[(a / 3) % 3];
-    out.add(item);
 }
 
 } // namespace platform

@@ -2,32 +2,19 @@
 // A text label drawn in its rectangle. Callers write numbers as plain decimal integers
 // (std::to_string). fontSize is in canvas units, so labels scale with the canvas.
 
+#include "platform/render/TextAnchor.hpp"
 #include "platform/ui/Graphic.hpp"
 
-#include <span>
 #include <string>
 
 namespace platform {
-
-enum class TextAlignment {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight,
-};
-std::span<const EnumEntry> enumEntries(TextAlignment);
 
 class Text : public Graphic {
 public:
     std::string text;
     std::string font = "fonts/DejaVuSans-Bold.ttf"; ///< path under assets/
     float fontSize = 36;
-    TextAlignment alignment = TextAlignment::MiddleCenter;
+    TextAnchor alignment = TextAnchor::MiddleCenter; ///< where in its rectangle the text sits
 
     void emit(DrawList2D& out, const UiRect& pixels, float scale, float alpha) const override;
 

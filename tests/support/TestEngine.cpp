@@ -4,8 +4,12 @@
 
 namespace testing_support {
 
-std::string fixturesDir() { return STACKRUN_TEST_FIXTURES; }
-std::string projectAssetsDir() { return STACKRUN_ASSETS_DIR; }
+std::string fixturesDir() {
+    return STACKRUN_TEST_FIXTURES;
+}
+std::string projectAssetsDir() {
+    return STACKRUN_ASSETS_DIR;
+}
 
 std::string freshTempDir(const std::string& name) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();

@@ -14,8 +14,9 @@
 #include <vector>
 
 namespace platform {
+class GameObject;
 class Rigidbody;
-}
+} // namespace platform
 
 namespace platform::bullet {
 
@@ -37,6 +38,10 @@ struct ObjectTag {
     int layer = 0;
     BodyRecord* body = nullptr;         ///< Body: the body itself; Trigger: the body it rides on
     ColliderRecord* collider = nullptr; ///< Static, Trigger, Character: the collider
+    /// The shape was resized in place: the cached contacts of its pairs no longer fit it.
+    bool contactsStale = false;
+    /// While stale: the contact breaking threshold Bullet gives a new manifold for the shape.
+    float breakingThreshold = 0;
     bool movesWithBody() const { return body != nullptr; }
     /// Trigger-entry and first contact need such a thing on at least one side.
     bool hasBodyOrController() const { return body != nullptr || kind == ObjectKind::Character; }
@@ -44,6 +49,8 @@ struct ObjectTag {
 
 struct BodyRecord {
     Rigidbody* rb = nullptr;
+    /// The body's object, looked up once: the per-step pass reads its layer and transform.
+    GameObject* object = nullptr;
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;
     std::vector<std::unique_ptr<btCollisionShape>> shapes;

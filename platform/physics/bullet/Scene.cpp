@@ -125,6 +125,7 @@ void Scene::addBody(Rigidbody& rb) {
     auto rec = std::make_unique<BodyRecord>();
     BodyRecord& b = *rec;
     b.rb = &rb;
+    b.object = &rb.gameObject();
     b.tag.kind = ObjectKind::Body;
     b.tag.id = nextId_++;
     b.tag.body = &b;
@@ -370,6 +371,110 @@ void Scene::rebuild(BodyRecord& b) {
     b.wasAwake = true;
 }
 
+bool Scene::refit(BodyRecord& b) {
+    if (!b.inWorld || b.shapeDirty || b.shapes.size() != b.solids.size()) return false;
+    Transform& t = b.rb->transform();
+    b.scaleSeen = t.lossyScale();
+    if (b.solids.empty()) return true;
+    const Pose toObject = worldPose(t).inverse();
+    Vec3 weighted(0);
+    float volume = 0;
+    for (std::size_t i = 0; i < b.solids.size(); ++i) {
+        ColliderRecord& s = *b.solids[i];
+        const Transform& ct = s.collider->transform();
+        const ColliderShape shape = s.collider->shape();
+        const Vec3 scale = ct.lossyScale();
+        const Pose local = toObject * worldPose(ct) * Pose{shape.center * scale, math::identity()};
+        // The same test as rebuild's: a lone shape turned against the body needs a compound.
+        if (b.solids.size() == 1 && (std::abs(local.rotation.w) > 1.0f - 1e-6f) != !b.compound) return false;
+        if (!resizeShape(*b.shapes[i], shape, scale)) return false;
+        s.shapeSeen = shape;
+        s.scaleSeen = scale;
+        s.versionSeen = ct.version();
+        s.local = local;
+        const float v = shapeVolume(shape, scale);
+        weighted += local.position * v;
+        volume += v;
+    }
+
+    // Where the body's object stands now and stood after the last step, before the centre of mass
+    // moves, so that a kinematic body does not take the shift for motion.
+    const Pose now = b.objectPose();
+    const Pose last = Pose::of(b.body->getInterpolationWorldTransform());
+    const Pose lastObject{last.position - last.rotation * b.centerOfMass, last.rotation};
+
+    btCollisionShape* top = b.body->getCollisionShape();
+    if (b.compound) {
+        b.centerOfMass = weighted / volume;
+        for (std::size_t i = 0; i < b.solids.size(); ++i) {
+            const Pose& l = b.solids[i]->local;
+            b.compound->updateChildTransform(static_cast<int>(i),
+                                             toBt(l.position - b.centerOfMass, l.rotation), false);
+        }
+        b.compound->recalculateLocalAabb();
+    } else {
+        b.centerOfMass = b.solids[0]->local.position;
+    }
+    btVector3 inertia;
+    top->calculateLocalInertia(1.0f, inertia);
+    b.unitInertia = toVec(inertia);
+    if (!b.kinematic) {
+        b.body->setMassProps(b.mass, toBt(b.unitInertia * b.mass));
+        b.body->updateInertiaTensor();
+    }
+    b.body->setWorldTransform(Pose{now.apply(b.centerOfMass), now.rotation}.toBt());
+    b.body->setInterpolationWorldTransform(
+        Pose{lastObject.apply(b.centerOfMass), lastObject.rotation}.toBt());
+    aabbsStale_ = true; // the body is awake: the step, or the next query, updates its box
+    markContactsStale(b.tag, *b.body);
+    b.body->activate(true);
+    b.wasAwake = true;
+    return true;
+}
+
+void Scene::markContactsStale(ObjectTag& tag, const btCollisionObject& object) {
+    tag.breakingThreshold =
+        object.getCollisionShape()->getContactBreakingThreshold(gContactBreakingThreshold);
+    if (tag.contactsStale) return;
+    tag.contactsStale = true;
+    staleTags_.push_back(&tag);
+}
+
+void Scene::dropStaleContacts() {
+    if (staleTags_.empty()) return;
+    // The pair's manifold is emptied and given the thresholds Bullet would give a new one for
+    // these shapes (they scale with the shapes' size), so the step finds its contacts afresh,
+    // as if the object had just entered the world. Removing and re-adding the objects instead
+    // would sweep the whole pair cache once per object.
+    const auto tagOf = [](const btCollisionObject* o) {
+        return static_cast<const ObjectTag*>(o->getUserPointer());
+    };
+    const auto threshold = [](const btCollisionObject* o, const ObjectTag* tag) {
+        return tag && tag->contactsStale
+                   ? tag->breakingThreshold
+                   : o->getCollisionShape()->getContactBreakingThreshold(gContactBreakingThreshold);
+    };
+    const bool relative =
+        dispatcher_->getDispatcherFlags() & btCollisionDispatcher::CD_USE_RELATIVE_CONTACT_BREAKING_THRESHOLD;
+    const int n = dispatcher_->getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold& m = *dispatcher_->getManifoldByIndexInternal(i);
+        const btCollisionObject* a = m.getBody0();
+        const btCollisionObject* b = m.getBody1();
+        const ObjectTag* ta = tagOf(a);
+        const ObjectTag* tb = tagOf(b);
+        if (!(ta && ta->contactsStale) && !(tb && tb->contactsStale)) continue;
+        m.clearManifold();
+        m.setContactBreakingThreshold(relative ? std::min(threshold(a, ta), threshold(b, tb))
+                                               : gContactBreakingThreshold);
+        m.setContactProcessingThreshold(
+            std::min(a->getContactProcessingThreshold(), b->getContactProcessingThreshold()));
+    }
+    for (ObjectTag* tag : staleTags_)
+        tag->contactsStale = false;
+    staleTags_.clear();
+}
+
 void Scene::readdBody(BodyRecord& b) {
     if (!b.inWorld) return;
     world_->removeRigidBody(b.body.get());
@@ -424,10 +529,10 @@ void Scene::applyProps(BodyRecord& b, bool initial) {
         b.mass = mass;
     }
     const Vec3 gravity = rb.useGravity ? owner_.gravity : Vec3(0);
+    b.gravityOn = rb.useGravity;
     if (initial || gravity != b.gravityApplied) {
         body.setGravity(toBt(gravity));
         b.gravityApplied = gravity;
-        b.gravityOn = rb.useGravity;
         if (!initial) body.activate(true);
     }
     const float dt = engine_.time().fixedDeltaTime;
@@ -460,11 +565,12 @@ void Scene::detectChanges() {
             continue;
         }
         if (r.collider->shape() != r.shapeSeen) {
-            if (r.object)
-                rebuildOwnObject(r);
-            else if (r.owner)
+            if (r.object) {
+                refitOwnObject(r);
+            } else if (r.owner && !refit(*r.owner)) {
                 markShapeDirty(*r.owner);
-            continue;
+                continue;
+            }
         }
         if (r.object && r.collider->gameObject().layer() != r.layerSeen) {
             r.layerSeen = r.tag.layer = r.collider->gameObject().layer();
@@ -474,19 +580,32 @@ void Scene::detectChanges() {
     }
 }
 
+bool Scene::propsAsApplied(const BodyRecord& b) {
+    const Rigidbody& rb = *b.rb;
+    // Plain comparisons joined without branches: this runs for every body every step.
+    return (rb.isKinematic == b.kinematic) & (std::max(rb.mass, 1e-6f) == b.mass) &
+           (rb.useGravity == b.gravityOn) & (rb.drag == b.drag) & (rb.angularDrag == b.angularDrag) &
+           (static_cast<std::uint32_t>(rb.constraints) == b.constraints);
+}
+
 void Scene::sync() {
     detectChanges();
     flush();
+    const float dt = engine_.time().fixedDeltaTime;
+    const bool globalsChanged = owner_.gravity != gravitySeen_ || dt != stepSeen_;
+    gravitySeen_ = owner_.gravity;
+    stepSeen_ = dt;
     for (auto& b : bodies_)
-        syncBody(*b);
+        syncBody(*b, globalsChanged);
     for (ColliderRecord* c : ownObjects_)
         syncOwnObject(*c);
+    dropStaleContacts();
 }
 
-void Scene::syncBody(BodyRecord& b) {
-    applyProps(b, false);
+void Scene::syncBody(BodyRecord& b, bool globalsChanged) {
+    if (globalsChanged || !propsAsApplied(b)) applyProps(b, false);
     if (!b.inWorld) return;
-    GameObject& o = b.rb->gameObject();
+    GameObject& o = *b.object;
     if (o.layer() != b.tag.layer) {
         b.tag.layer = o.layer();
         readdBody(b);
@@ -495,10 +614,12 @@ void Scene::syncBody(BodyRecord& b) {
     const std::uint64_t v = t.version();
     const bool written = v != b.versionSeen;
     if (written && t.lossyScale() != b.scaleSeen) {
-        rebuild(b);
-        return;
-    }
-    if (b.membersOnChildren) {
+        // Scale tweens change it every step for a while; the body stays in the world meanwhile.
+        if (!refit(b)) {
+            rebuild(b);
+            return;
+        }
+    } else if (b.membersOnChildren) {
         const Pose toObject = worldPose(t).inverse();
         for (ColliderRecord* s : b.solids) {
             if (s->onBodyObject) continue;
@@ -508,8 +629,11 @@ void Scene::syncBody(BodyRecord& b) {
             const Pose local =
                 toObject * worldPose(ct) * Pose{s->shapeSeen.center * s->scaleSeen, math::identity()};
             if (!nearlySame(local, s->local) || ct.lossyScale() != s->scaleSeen) {
-                rebuild(b);
-                return;
+                if (!refit(b)) {
+                    rebuild(b);
+                    return;
+                }
+                break;
             }
         }
     }
@@ -540,7 +664,7 @@ void Scene::writeBack() {
     for (auto& bp : bodies_) {
         BodyRecord& b = *bp;
         if (!b.inWorld) continue;
-        Transform& t = b.rb->transform();
+        Transform& t = b.object->transform();
         if (b.kinematic) {
             b.steppedKinematic = true;
             if (b.hasMovePosition || b.hasMoveRotation) {
@@ -636,11 +760,31 @@ void Scene::rebuildOwnObject(ColliderRecord& r) {
     addToWorld(r);
 }
 
+void Scene::refitOwnObject(ColliderRecord& r) {
+    const Transform& t = r.collider->transform();
+    const ColliderShape shape = r.collider->shape();
+    const Vec3 scale = t.lossyScale();
+    const bool still = !r.isCharacter && !r.owner;
+    // A still collider that shrinks lets go of what rested on its old box.
+    if (still) wakeAround(*r.object);
+    if (!resizeShape(*r.shape, shape, scale)) {
+        rebuildOwnObject(r);
+        return;
+    }
+    r.shapeSeen = shape;
+    r.scaleSeen = scale;
+    r.versionSeen = t.version();
+    r.object->setWorldTransform(ownObjectPose(r).toBt());
+    world_->updateSingleAabb(r.object.get());
+    markContactsStale(r.tag, *r.object);
+    if (still) wakeAround(*r.object);
+}
+
 void Scene::syncOwnObject(ColliderRecord& r) {
     const Transform& t = r.collider->transform();
     if (t.version() == r.versionSeen) return;
     if (t.lossyScale() != r.scaleSeen) {
-        rebuildOwnObject(r);
+        refitOwnObject(r);
         return;
     }
     r.versionSeen = t.version();

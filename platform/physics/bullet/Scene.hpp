@@ -2,7 +2,9 @@
 // The Bullet side of the physics world: the dynamics world, a record per body and collider, and the
 // rules that keep the two in step. Component hooks add and remove records; membership changes
 // (which body a collider rides on, which shape a body has) are settled lazily before each step and
-// each query. Removal is immediate, so no record ever points at a component that is gone.
+// each query. Removal is immediate, so no record ever points at a component that is gone. A new
+// scale or shape size is fitted in place (the body stays in the world, only its own pairs' cached
+// contacts are dropped), as crowds grow and shrink their members every step for a while.
 
 #include "platform/core/Handle.hpp"
 #include "platform/core/Math.hpp"
@@ -85,14 +87,24 @@ private:
     void resolveOwner(ColliderRecord& r);
     void detach(ColliderRecord& r);
     void rebuild(BodyRecord& b);
+    /// Resizes and re-places the body's shapes in place after a scale, shape or child pose change,
+    /// leaving the body in the world. False if the compound's make-up has to change: rebuild then.
+    bool refit(BodyRecord& b);
     void applyProps(BodyRecord& b, bool initial);
-    void syncBody(BodyRecord& b);
+    /// Whether the body's own fields still read what was last handed to Bullet.
+    static bool propsAsApplied(const BodyRecord& b);
+    void syncBody(BodyRecord& b, bool globalsChanged);
     void placeBody(BodyRecord& b, const Pose& objectPose, bool teleport);
     void memberVersionsSeen(BodyRecord& b);
 
     void createOwnObject(ColliderRecord& r);
     void destroyOwnObject(ColliderRecord& r);
     void rebuildOwnObject(ColliderRecord& r);
+    /// The same for an own object whose shape or scale changed.
+    void refitOwnObject(ColliderRecord& r);
+    void markContactsStale(ObjectTag& tag, const btCollisionObject& object);
+    /// Drops the contact caches of the pairs that involve a resized shape, in one pass.
+    void dropStaleContacts();
     void syncOwnObject(ColliderRecord& r);
     Pose ownObjectPose(const ColliderRecord& r) const;
     void addToWorld(ColliderRecord& r);
@@ -137,6 +149,7 @@ private:
     std::vector<ColliderRecord*> ownObjects_;
     std::vector<ColliderRecord*> dirtyColliders_;
     std::vector<BodyRecord*> dirtyBodies_;
+    std::vector<ObjectTag*> staleTags_;
     std::vector<Handle> reparented_;
     std::vector<Transform*> walk_;
     std::uint32_t layerRows_[32];
@@ -144,6 +157,9 @@ private:
     bool orderDirty_ = false;
     bool refilterAll_ = false;
     bool aabbsStale_ = false;
+    /// The world gravity and step length every body's props were last applied with.
+    Vec3 gravitySeen_{0};
+    float stepSeen_ = -1;
     ContactTracker contacts_;
 };
 

@@ -27,21 +27,35 @@ Capsule scaledCapsule(const ColliderShape& s, const Vec3& scale) {
     return {radius, std::max(0.0f, height * 0.5f - radius), axis};
 }
 
+struct Box {
+    Vec3 half;
+    float margin;
+};
+
+Box scaledBox(const ColliderShape& s, const Vec3& scale) {
+    const Vec3 half = glm::max(glm::abs(s.size) * glm::abs(scale) * 0.5f, Vec3(kMinExtent));
+    // Bullet keeps the margin inside the box; a thin box needs a thinner one to stay a box.
+    const float smallest = std::min({half.x, half.y, half.z});
+    return {half, std::min(kDefaultMargin, smallest * 0.2f)};
+}
+
+float scaledSphereRadius(const ColliderShape& s, const Vec3& scale) {
+    const Vec3 a = glm::abs(scale);
+    return std::max(kMinExtent, s.radius * std::max({a.x, a.y, a.z}));
+}
+
 } // namespace
 
 std::unique_ptr<btCollisionShape> makeShape(const ColliderShape& s, const Vec3& scale) {
-    const Vec3 a = glm::abs(scale);
     switch (s.kind) {
     case ColliderShape::Kind::Box: {
-        const Vec3 half = glm::max(glm::abs(s.size) * a * 0.5f, Vec3(kMinExtent));
-        auto box = std::make_unique<btBoxShape>(toBt(half));
-        // Bullet keeps the margin inside the box; a thin box needs a thinner one to stay a box.
-        const float smallest = std::min({half.x, half.y, half.z});
-        box->setMargin(std::min(kDefaultMargin, smallest * 0.2f));
+        const Box b = scaledBox(s, scale);
+        auto box = std::make_unique<btBoxShape>(toBt(b.half));
+        box->setMargin(b.margin);
         return box;
     }
     case ColliderShape::Kind::Sphere:
-        return std::make_unique<btSphereShape>(std::max(kMinExtent, s.radius * std::max({a.x, a.y, a.z})));
+        return std::make_unique<btSphereShape>(scaledSphereRadius(s, scale));
     case ColliderShape::Kind::Capsule: {
         const Capsule c = scaledCapsule(s, scale);
         const float segment = c.halfSegment * 2.0f;
@@ -51,6 +65,38 @@ std::unique_ptr<btCollisionShape> makeShape(const ColliderShape& s, const Vec3& 
     }
     }
     return std::make_unique<btSphereShape>(kMinExtent);
+}
+
+bool resizeShape(btCollisionShape& shape, const ColliderShape& s, const Vec3& scale) {
+    // Dimensions are set directly with Bullet's local scaling left at one, so a resized shape is
+    // exactly the one makeShape would build.
+    switch (s.kind) {
+    case ColliderShape::Kind::Box: {
+        if (shape.getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+        auto& box = static_cast<btBoxShape&>(shape);
+        const Box b = scaledBox(s, scale);
+        box.setMargin(b.margin);
+        box.setImplicitShapeDimensions(toBt(b.half - Vec3(b.margin)));
+        return true;
+    }
+    case ColliderShape::Kind::Sphere:
+        if (shape.getShapeType() != SPHERE_SHAPE_PROXYTYPE) return false;
+        static_cast<btSphereShape&>(shape).setUnscaledRadius(scaledSphereRadius(s, scale));
+        return true;
+    case ColliderShape::Kind::Capsule: {
+        if (shape.getShapeType() != CAPSULE_SHAPE_PROXYTYPE) return false;
+        auto& capsule = static_cast<btCapsuleShape&>(shape);
+        const Capsule c = scaledCapsule(s, scale);
+        if (capsule.getUpAxis() != c.axis) return false;
+        btVector3 dimensions(c.radius, c.radius, c.radius);
+        dimensions[c.axis] = c.halfSegment;
+        capsule.setImplicitShapeDimensions(dimensions);
+        // A capsule's margin is its whole radius; Bullet refreshes it from the dimensions here.
+        capsule.setLocalScaling(btVector3(1, 1, 1));
+        return true;
+    }
+    }
+    return false;
 }
 
 float shapeVolume(const ColliderShape& s, const Vec3& scale) {

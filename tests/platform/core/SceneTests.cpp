@@ -109,7 +109,8 @@ TEST_P(LoaderErrors, NameFileObjectPathAndField) {
             e.message.find(c.message) != std::string::npos)
             match = true;
     std::string all;
-    for (const LoadError& e : errors) all += e.text() + "\n";
+    for (const LoadError& e : errors)
+        all += e.text() + "\n";
     EXPECT_TRUE(match) << all;
     // A scene with errors does not load at all.
     LogCapture log;
@@ -120,11 +121,12 @@ TEST_P(LoaderErrors, NameFileObjectPathAndField) {
 
 INSTANTIATE_TEST_SUITE_P(
     Core, LoaderErrors,
-    ::testing::Values(LoaderErrorCase{"core/bad_type.json", "Root/Child", "type", "unknown component type \"Nope\""},
-                      LoaderErrorCase{"core/bad_field.json", "Root", "labell", "unknown field of Marker"},
-                      LoaderErrorCase{"core/bad_reference.json", "Root", "peer", "unknown reference \"#ghost\""},
-                      LoaderErrorCase{"core/bad_template.json", "Gate", "template", "file not found"},
-                      LoaderErrorCase{"core/bad_value.json", "Root", "label", "expected a string"},
-                      LoaderErrorCase{"core/missing.json", "", "", "file not found"},
-                      LoaderErrorCase{"core/malformed.json", "", "", "malformed JSON"},
-                      LoaderErrorCase{"../outside.json", "", "", "not a path under assets/"}));
+    ::testing::Values(
+        LoaderErrorCase{"core/bad_type.json", "Root/Child", "type", "unknown component type \"Nope\""},
+        LoaderErrorCase{"core/bad_field.json", "Root", "labell", "unknown field of Marker"},
+        LoaderErrorCase{"core/bad_reference.json", "Root", "peer", "unknown reference \"#ghost\""},
+        LoaderErrorCase{"core/bad_template.json", "Gate", "template", "file not found"},
+        LoaderErrorCase{"core/bad_value.json", "Root", "label", "expected a string"},
+        LoaderErrorCase{"core/missing.json", "", "", "file not found"},
+        LoaderErrorCase{"core/malformed.json", "", "", "malformed JSON"},
+        LoaderErrorCase{"../outside.json", "", "", "not a path under assets/"}));

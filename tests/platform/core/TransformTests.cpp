@@ -19,9 +19,9 @@ TEST(EulerAngles, ReadBackInTheEngineConvention) {
         Vec3 read;
     };
     const Case cases[] = {
-        {{90, 0, 0}, {90, 0, 0}},      {{270, 0, 0}, {270, 0, 0}},  {{-90, 0, 0}, {270, 0, 0}},
-        {{180, 0, 0}, {0, 180, 180}},  {{0, 90, 0}, {0, 90, 0}},    {{0, -45, 0}, {0, 315, 0}},
-        {{0, 0, 30}, {0, 0, 30}},      {{10, 20, 30}, {10, 20, 30}}, {{350, 200, 5}, {350, 200, 5}},
+        {{90, 0, 0}, {90, 0, 0}},     {{270, 0, 0}, {270, 0, 0}},   {{-90, 0, 0}, {270, 0, 0}},
+        {{180, 0, 0}, {0, 180, 180}}, {{0, 90, 0}, {0, 90, 0}},     {{0, -45, 0}, {0, 315, 0}},
+        {{0, 0, 30}, {0, 0, 30}},     {{10, 20, 30}, {10, 20, 30}}, {{350, 200, 5}, {350, 200, 5}},
         {{45, 360, 720}, {45, 0, 0}},
     };
     for (const Case& c : cases) {
@@ -68,7 +68,8 @@ TEST(Transforms, ReparentingKeepsWorldPlacementOrLocal) {
     // Moving the parent moves both children.
     parent.transform().setPosition({0, 5, 0});
     expectVec(local.transform().position(), {0, 5, -2});
-    expectVec(kept.transform().position(), parent.transform().transformPoint(kept.transform().localPosition()));
+    expectVec(kept.transform().position(),
+              parent.transform().transformPoint(kept.transform().localPosition()));
 
     // Back to the root with the world placement kept.
     local.transform().setParent(nullptr, true);

@@ -102,7 +102,7 @@ TEST_F(UiTest, DrawListFollowsDrawOrderGroupOpacityAndFill) {
     Text& label = t->createObject("Label", &front.transform()).addComponent<Text>();
     label.gameObject().addComponent<RectTransform>().setSizeDelta(Vec2(200, 50));
     label.text = "12";
-    label.alignment = TextAlignment::UpperRight;
+    label.alignment = TextAnchor::UpperRight;
     GameObject& panel = box("Panel", back, Vec2(0), Vec2(400, 200));
     Image& panelImage = *panel.getComponent<Image>();
     panelImage.shape = ImageShape::RoundedRect;
@@ -116,7 +116,7 @@ TEST_F(UiTest, DrawListFollowsDrawOrderGroupOpacityAndFill) {
 
     using Kind = DrawItem2D::Kind;
     t.frames(1);
-    const auto& items = ui->overlay().items();
+    auto items = ui->overlay().items();
     ASSERT_EQ(items.size(), 5u);
     EXPECT_EQ(items[0].kind, Kind::RoundedRect) << "the lower canvas first, though made first or not";
     EXPECT_EQ(items[0].cornerRadius, 100) << "a corner radius is at most half the shorter side";
@@ -140,6 +140,7 @@ TEST_F(UiTest, DrawListFollowsDrawOrderGroupOpacityAndFill) {
     t->screen().width = 540;
     t->screen().height = 960;
     t.frames(1);
+    items = ui->overlay().items();
     ASSERT_EQ(items.size(), 5u);
     EXPECT_EQ(items[2].min, Vec2(170, 480)) << "the upper half, at half scale";
     EXPECT_EQ(items[2].max, Vec2(370, 485));
@@ -149,7 +150,11 @@ TEST_F(UiTest, DrawListFollowsDrawOrderGroupOpacityAndFill) {
     group.alpha = 0;
     bar.fillAmount = 0;
     t.frames(1);
-    EXPECT_EQ(items.size(), 2u) << "a transparent group hides its subtree";
+    items = ui->overlay().items();
+    ASSERT_EQ(items.size(), 2u) << "a transparent group hides its subtree";
+    EXPECT_EQ(items[0].kind, Kind::Circle);
+    EXPECT_EQ(items[0].cornerRadius, 0) << "nothing is left of the rounded panel drawn there last frame";
+    EXPECT_EQ(items[1].text, "12");
 }
 
 } // namespace
