@@ -44,16 +44,7 @@ void CrowdManager::Populate() {
 }
 
 void CrowdManager::Depopulate() {
-    if (_shownPopulatedEntities.empty()) return;
-    PopulatedEntity* e = _shownPopulatedEntities.back().get();
-    if (!e) {
-        _shownPopulatedEntities.pop_back();
-        return;
-    }
-    if (PopulationManagerBase* owner = e->PopulationManagerBase())
-        owner->Depopulate(*e);
-    else
-        _shownPopulatedEntities.pop_back();
+    DepopulateLast();
 }
 
 void CrowdManager::Depopulate(PopulatedEntity& populatedEntity) {

@@ -91,3 +91,21 @@ int PopulationManagerBase::shownIndexOf(const PopulatedEntity::PopulatedEntity& 
 }
 
 } // namespace Vantor::PopulationManagers
+
+namespace Vantor::PopulationManagers {
+
+bool PopulationManagerBase::DepopulateLast() {
+    if (_shownPopulatedEntities.empty()) return false;
+    auto* e = _shownPopulatedEntities.back().get();
+    if (!e) {
+        _shownPopulatedEntities.pop_back();
+        return false;
+    }
+    if (PopulationManagerBase* owner = e->PopulationManagerBase())
+        owner->Depopulate(*e);
+    else
+        _shownPopulatedEntities.pop_back();
+    return true;
+}
+
+} // namespace Vantor::PopulationManagers

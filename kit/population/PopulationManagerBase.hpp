@@ -74,6 +74,8 @@ protected:
     virtual void Depopulate() = 0;
     /// Raises PopulationChanged with the shown count and, at zero, OnLastEntityDied.
     virtual void OnPopulationChanged();
+    /// Hides the last shown entity through its owner; false when there was none, or it was gone.
+    bool DepopulateLast();
 
     /// Index of the entity in the shown list, or -1.
     int shownIndexOf(const PopulatedEntity::PopulatedEntity& entity) const;

@@ -42,16 +42,7 @@ void StackManager::Populate() {
 }
 
 void StackManager::Depopulate() {
-    if (_shownPopulatedEntities.empty()) return;
-    PopulatedEntity* e = _shownPopulatedEntities.back().get();
-    if (!e) {
-        _shownPopulatedEntities.pop_back();
-        return;
-    }
-    if (PopulationManagerBase* owner = e->PopulationManagerBase())
-        owner->Depopulate(*e);
-    else
-        _shownPopulatedEntities.pop_back();
+    if (!DepopulateLast()) return;
     if (_shouldPlayParticleOnLosing)
         if (platform::ParticleSystem* p = _collectableLosingParticleSystem.get()) p->play();
 }
