@@ -6,7 +6,6 @@
 // (installPlatform), lets the program register its component types, then checks, or plays the build
 // list from index 0 (or one --scene) in the window or headless.
 
-#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -22,10 +21,6 @@ struct ProgramSpec {
     int windowHeight = 960;
     std::string assetsDir{}; ///< empty: the project's assets folder
 };
-
-/// A headless run with an input script and no --frames ends this many frames after the script's
-/// last event, time enough for what the last gesture set going to play out.
-inline constexpr std::uint64_t kScriptEndFrames = 600;
 
 /// Exit codes: 0 done, 1 errors found (--check) or an output file could not be written, 2 bad
 /// options or nothing to play.

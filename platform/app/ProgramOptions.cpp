@@ -1,6 +1,7 @@
 #include "platform/app/ProgramOptions.hpp"
 
 #include <charconv>
+#include <string>
 
 namespace platform {
 
@@ -105,7 +106,8 @@ Without options the program opens its window and plays its build list from the f
   --headless                run without a window or sound device, on a simulated 1/60 s clock
   --frames N                stop after N frames; a windowed run then also uses the simulated clock,
                             so it repeats exactly. A headless run with --input and no --frames
-                            ends 600 frames after the script's last event
+                            ends )" +
+           std::to_string(kScriptEndFrames) + R"( frames after the script's last event
   --scene FILE              play this scene file instead of the build list: a path under the assets
                             folder (kit/scenes/title.json), or a path from here or an absolute path
                             to a file inside it (assets/kit/scenes/title.json)
@@ -134,7 +136,8 @@ finger instead of the mouse (which also acts as finger 0).
   {"frame": 5, "mouse": "down", "pos": [10, 20], "button": 1}   "down", "move" or "up"
   {"frame": 5, "touch": "down", "finger": 1, "pos": [10, 20]}   "down", "move", "up", "cancel"
 Keys: A to Z, 0 to 9 (or Alpha0 to Alpha9), F1 to F12, Space, Return, Escape, Tab, Backspace,
-LeftArrow, RightArrow, UpArrow, DownArrow, LeftShift, RightShift, LeftControl, RightControl.
+LeftArrow, RightArrow, UpArrow, DownArrow, LeftShift, RightShift, LeftControl, RightControl;
+Enter, Esc, Left, Right, Up and Down name those keys too, in any case.
 )";
 }
 

@@ -1,6 +1,7 @@
 #include "support/TestEngine.hpp"
 
 #include "platform/app/Program.hpp"
+#include "platform/app/ProgramOptions.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/render/RenderSystem.hpp"
 
