@@ -94,6 +94,40 @@ TEST(PopulationLabel, FollowsEverySingleHitOfAStackAndHidesWhenEmpty) {
     EXPECT_TRUE(text.enabled());
 }
 
+TEST(PopulationLabel, FollowingMembersFloatsOverTheirMiddleAndStaysPutWhenTheyAreGone) {
+    TrackFixture f;
+    installRender(f.t.engine());
+    auto& crowd = f.crowd(10, 3);
+    GameObject& labelObject = f->createObject("Label");
+    labelObject.transform().setPosition({0, 3, 5});
+    auto& text = labelObject.addComponent<TextMesh>();
+    auto& label = labelObject.addComponent<Vantor::PopulationLabel>();
+    label._populationManager = &crowd;
+    label._label = &text;
+    label._heightAboveMembers = 2.5f;
+    f.frames(1);
+    EXPECT_EQ(labelObject.transform().position(), Vec3(0, 3, 5)) << "a label that does not follow stays put";
+
+    label._followMembers = true;
+    const Vec3 spots[] = {{-2, 0, 10}, {0, 0, 14}, {5, 1, 12}};
+    for (int i = 0; i < 3; ++i)
+        crowd.ShownPopulatedEntities()[static_cast<std::size_t>(i)]->transform().setPosition(spots[i]);
+    f.frames(1);
+    // The members walk on to regroup; the label is over where they are once the frame's moves are done.
+    Vec3 middle{0};
+    for (const auto& member : crowd.ShownPopulatedEntities())
+        middle += member->transform().position() / 3.0f;
+    EXPECT_NEAR(middle.z, 12, 0.1f) << "the members were moved apart";
+    const Vec3 over = labelObject.transform().position();
+    EXPECT_NEAR(over.x, middle.x, 1e-4);
+    EXPECT_NEAR(over.y, middle.y + 2.5f, 1e-4);
+    EXPECT_NEAR(over.z, middle.z, 1e-4);
+
+    crowd.AddPopulation(-3);
+    f.frames(1);
+    EXPECT_EQ(labelObject.transform().position(), over) << "the last place seen";
+}
+
 TEST(TriggerFeedback, TheRunnerAndShownMembersSetItOffOncePerCooldown) {
     TrackFixture f;
     auto& crowd = f.crowd(10, 2);
