@@ -61,9 +61,20 @@ TEST(PopulationFeedback, GainsAndLossesSoundApartAndTheLastLossEmptiesTheCrowd) 
         if (i == 0) f.frames(6);
     }
     EXPECT_EQ(f.plays("Loss"), 2) << "a burst of losses inside the minimum interval is heard once";
+    EXPECT_EQ(emptied, 0) << "not before the frame's late step";
+    f.frames(1);
     EXPECT_EQ(emptied, 1);
     EXPECT_EQ(lastDied, 0);
     crowd.AddPopulation(-1); // nothing left to lose
+    f.frames(1);
+    EXPECT_EQ(emptied, 1);
+
+    // Emptied and refilled within one frame (a gate right after the last loss): not gone after all.
+    crowd.AddPopulation(2);
+    f.frames(1);
+    crowd.AddPopulation(-2);
+    crowd.AddPopulation(1);
+    f.frames(1);
     EXPECT_EQ(emptied, 1);
 }
 
