@@ -47,7 +47,9 @@ void BattleArea::StartBattle(CrowdManager& allyCrowdManager, CrowdManager& enemy
     TweeningHelper::MoveLocal(v, {0, 0, 0}, 0.4f, platform::Ease::OutBounce)
         .onComplete([this] { MoveCrowds(); })
         .setLink(*this);
-    TweeningHelper::Scale(v, {1, 1, 1}, 0.4f, platform::Ease::OutBounce);
+    // The drop bounces back up to a quarter of its height; an arena already wide up there would hide
+    // both crowds from the camera above, so it stays a thin pillar until the last small bounces.
+    TweeningHelper::Scale(v, {1, 1, 1}, 0.4f, platform::Ease::InExpo);
 }
 
 void BattleArea::MoveCrowds() {

@@ -1,5 +1,6 @@
 #pragma once
-// The arena of one battle. It drops in from above as a thin pillar and lands at full size in 0.4 s;
+// The arena of one battle. It drops in from above as a thin pillar, bounces, and spreads to full
+// size as it settles, in 0.4 s;
 // then both crowds are pulled into its centre, facing their way, until one side's shown count
 // reaches zero. Entity killers on one side trade members one for one, so with equal contact chances
 // the larger crowd wins and keeps about the difference. The winner regroups, the paused

@@ -3,6 +3,10 @@
 #include "kit/battle/IInteractor.hpp"
 #include "kit/modifiers/AnimationModifiable.hpp"
 #include "kit/modifiers/AnimationModifier.hpp"
+#include "kit/tweening/TweeningHelper.hpp"
+#include "platform/camera/CameraBrain.hpp"
+#include "platform/camera/VirtualCamera.hpp"
+#include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/physics/Collider.hpp"
@@ -13,6 +17,7 @@ void FinishLine::reflect(platform::TypeBuilder<FinishLine>& t) {
     t.field("_panel", &FinishLine::_panel)
         .field("_panelDelay", &FinishLine::_panelDelay)
         .field("_celebrationAnimationName", &FinishLine::_celebrationAnimationName)
+        .field("_cameraCentreDuration", &FinishLine::_cameraCentreDuration)
         .field("OnFinished", &FinishLine::OnFinished)
         .field("_crossed", &FinishLine::_crossed);
 }
@@ -25,6 +30,7 @@ void FinishLine::onTriggerEnter(platform::Collider& other) {
     for (Interfaces::IInteractor* interactor : interactors)
         interactor->OnInteractionBegin();
     Celebrate(other.gameObject());
+    CentreCamera();
     platform::log::info("track complete");
     OnFinished.invoke();
     startRoutine(Co_ShowPanel());
@@ -37,6 +43,20 @@ void FinishLine::Celebrate(platform::GameObject& runner) {
     for (const auto& receiver : modifier->EffectReceivers)
         if (Modifiables::AnimationModifiable* r = receiver.get())
             if (r->gameObject().activeInHierarchy()) r->Play(_celebrationAnimationName);
+}
+
+void FinishLine::CentreCamera() {
+    if (_cameraCentreDuration <= 0) return;
+    auto* brain = engine().subsystem<platform::CameraBrain>();
+    platform::VirtualCamera* camera = brain ? brain->liveCamera() : nullptr;
+    if (!camera || !camera->follow) return;
+    // The camera keeps the offset it had from the runner's lane, now from the line's centre.
+    platform::Transform& pose = camera->transform();
+    platform::Vec3 target = pose.position();
+    target.x += transform().position().x - camera->follow->transform().position().x;
+    camera->follow = nullptr;
+    Tweening::TweeningHelper::Move(pose, target, _cameraCentreDuration, platform::Ease::InOutSine)
+        .setLink(camera->gameObject());
 }
 
 platform::Routine FinishLine::Co_ShowPanel() {

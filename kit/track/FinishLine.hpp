@@ -4,6 +4,10 @@
 // play `_celebrationAnimationName` (when not empty), the scene-wired OnFinished runs at once (a
 // fanfare, confetti) and the finish panel shows `_panelDelay` game seconds later. Members of a
 // crowd crossing before their runner do not count.
+//
+// At the crossing the live virtual camera stops following the runner and glides sideways in
+// `_cameraCentreDuration` seconds to the line's centre (0 leaves it following): a runner that
+// finishes in an outer lane would otherwise have the camera crop the finish arch.
 
 #include "platform/core/Component.hpp"
 #include "platform/core/SceneEvent.hpp"
@@ -18,6 +22,7 @@ public:
     platform::Ref<platform::GameObject> _panel;
     float _panelDelay = 0.8f;
     std::string _celebrationAnimationName = "CheerLegacy";
+    float _cameraCentreDuration = 0.6f;
     platform::SceneEvent OnFinished;
     bool _crossed = false;
 
@@ -27,6 +32,7 @@ public:
 
 private:
     void Celebrate(platform::GameObject& runner);
+    void CentreCamera();
     platform::Routine Co_ShowPanel();
 };
 

@@ -47,7 +47,14 @@ void PopulationFeedback::countChanged(int count) {
     _lastCount = count;
     if (count > last) play(_gainSound.get());
     if (count < last) play(_lossSound.get());
-    if (count <= 0 && last > 0) OnEmptied.invoke();
+    if (count <= 0 && last > 0) _emptiedPending = true;
+}
+
+void PopulationFeedback::lateUpdate() {
+    if (!_emptiedPending) return;
+    _emptiedPending = false;
+    auto* manager = _populationManager.get();
+    if (manager && manager->ShownPopulatedEntities().empty()) OnEmptied.invoke();
 }
 
 void PopulationFeedback::play(platform::AudioSource* source) {

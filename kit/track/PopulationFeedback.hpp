@@ -4,7 +4,9 @@
 // both are heard. Sounds closer together than `_minInterval` game seconds are skipped, which keeps
 // a battle's one-for-one trades from turning into a drone. OnEmptied runs when the shown count
 // falls to zero; unlike the manager's own OnLastEntityDied it also hears members lost one at a time
-// (battles, obstacles), which is how a lost battle reaches the game-over panel.
+// (battles, obstacles), which is how a lost battle reaches the game-over panel. It runs in the late
+// step of that frame, once everything that heard the loss has acted (a lost battle resumes its
+// runner), and only if the crowd is still empty then, so a listener that stops the runner holds.
 
 #include "platform/core/Component.hpp"
 #include "platform/core/SceneEvent.hpp"
@@ -36,6 +38,7 @@ public:
 
     void onEnable() override;
     void onDisable() override;
+    void lateUpdate() override;
 
 private:
     void PopulationManager_PopulationChanged(int count);
@@ -44,6 +47,7 @@ private:
     void play(platform::AudioSource* source);
 
     double _lastSoundTime = -1e9;
+    bool _emptiedPending = false;
 };
 
 } // namespace Vantor

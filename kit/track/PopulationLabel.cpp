@@ -10,7 +10,9 @@ void PopulationLabel::reflect(platform::TypeBuilder<PopulationLabel>& t) {
     t.field("_populationManager", &PopulationLabel::_populationManager)
         .field("_label", &PopulationLabel::_label)
         .field("_prefix", &PopulationLabel::_prefix)
-        .field("_hideWhenEmpty", &PopulationLabel::_hideWhenEmpty);
+        .field("_hideWhenEmpty", &PopulationLabel::_hideWhenEmpty)
+        .field("_followMembers", &PopulationLabel::_followMembers)
+        .field("_heightAboveMembers", &PopulationLabel::_heightAboveMembers);
 }
 
 void PopulationLabel::onEnable() {
@@ -32,6 +34,22 @@ void PopulationLabel::onDisable() {
     manager->PopulationChanged.unsubscribe(this, &PopulationLabel::PopulationManager_PopulationChanged);
     manager->PopulatedEntityDisabled.unsubscribe(this,
                                                  &PopulationLabel::PopulationManager_PopulatedEntityDisabled);
+}
+
+void PopulationLabel::lateUpdate() {
+    if (!_followMembers) return;
+    auto* manager = _populationManager.get();
+    if (!manager) return;
+    platform::Vec3 sum{0};
+    int count = 0;
+    for (const auto& entity : manager->ShownPopulatedEntities())
+        if (const PopulatedEntity::PopulatedEntity* e = entity.get()) {
+            sum += e->transform().position();
+            ++count;
+        }
+    // An empty crowd leaves the label where it was last seen.
+    if (count == 0) return;
+    transform().setPosition(sum / static_cast<float>(count) + platform::Vec3(0, _heightAboveMembers, 0));
 }
 
 void PopulationLabel::PopulationManager_PopulationChanged(int count) {

@@ -1,7 +1,9 @@
 #pragma once
 // A population's shown count on a label in the 3D scene, such as the number floating over an
 // enemy crowd. Unlike the screen monitors it follows every single loss as it happens, a stack's
-// single hits included, and shows `_prefix` before the number.
+// single hits included, and shows `_prefix` before the number. With `_followMembers` the label
+// floats `_heightAboveMembers` over the middle of the shown members wherever they walk (an enemy
+// crowd pulled into a battle), instead of staying where the scene put it.
 
 #include "platform/core/Component.hpp"
 
@@ -27,12 +29,15 @@ public:
     platform::Ref<platform::TextMesh> _label;
     std::string _prefix;
     bool _hideWhenEmpty = true;
+    bool _followMembers = false;
+    float _heightAboveMembers = 3;
 
     static void reflect(platform::TypeBuilder<PopulationLabel>& t);
 
     void onEnable() override;
     void start() override;
     void onDisable() override;
+    void lateUpdate() override;
 
 private:
     void PopulationManager_PopulationChanged(int count);

@@ -19,6 +19,18 @@ bool GameWindow::open(const std::string& title, int width, int height, std::stri
         return false;
     }
     videoStarted_ = true;
+    // With no display SDL falls back to a driver that shows nothing: the program would then run on
+    // unseen for ever. Those drivers are for who asks for them by name (screenshots, tests).
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if ((driver == "offscreen" || driver == "dummy") && (!asked || !*asked)) {
+        error = "no display to show a window on (no X11 or Wayland display found; DISPLAY is " +
+                std::string(SDL_getenv("DISPLAY") ? "\"" + std::string(SDL_getenv("DISPLAY")) + "\""
+                                                  : "not set") +
+                "); run with --headless, or set SDL_VIDEODRIVER=offscreen to draw without showing "
+                "(for --screenshot-at)";
+        return false;
+    }
     // Multisampled first; some drivers only offer a plain framebuffer.
     for (int samples : {4, 0}) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

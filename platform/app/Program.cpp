@@ -3,16 +3,19 @@
 #include "platform/app/GameWindow.hpp"
 #include "platform/app/Platform.hpp"
 #include "platform/app/ProgramOptions.hpp"
+#include "platform/app/ScenePath.hpp"
 #include "platform/app/Screenshot.hpp"
 #include "platform/app/WindowedRunner.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/HeadlessRunner.hpp"
 #include "platform/core/SceneDump.hpp"
 #include "platform/core/SceneLoader.hpp"
+#include "platform/input/ScriptedInput.hpp"
 
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 namespace platform {
 
@@ -55,12 +58,6 @@ bool findScenes(Engine& engine, const ProgramSpec& program, const ProgramOptions
     if (!o.scene.empty()) {
         // Scenes may still load others by build index.
         if (listExists) scenes.loadBuildList(program.buildList);
-        const std::string file = engine.assets().resolve(o.scene);
-        if (file.empty() || !std::filesystem::is_regular_file(file)) {
-            std::cerr << program.name << ": nothing to play: the scene " << o.scene
-                      << " does not exist under " << engine.assets().root() << "\n";
-            return false;
-        }
         return true;
     }
     if (!listExists) {
@@ -95,18 +92,51 @@ int runProgram(int argc, char** argv, const ProgramSpec& program) {
         std::cerr << program.name << ": " << parsed.error << "\n";
         return 2;
     }
-    const ProgramOptions& o = parsed.options;
+    ProgramOptions o = parsed.options;
     if (o.help) {
         std::cout << programHelp(program.name);
         return 0;
     }
     const bool headless = o.headless || o.check;
 
+    // A script that does not load would leave a run with no input that still ends well, so a
+    // scripted check would pass with nothing played.
+    std::optional<ScriptedInput> script;
+    if (!o.inputScript.empty()) {
+        std::string error;
+        script.emplace();
+        if (!ScriptedInput::loadFile(o.inputScript, *script, error)) {
+            std::cerr << program.name << ": " << error << "\n";
+            return 2;
+        }
+    }
+    std::int64_t lastFrame = o.frames;
+    if (lastFrame < 0 && headless && !o.check && script) {
+        lastFrame = static_cast<std::int64_t>(script->lastFrame() + kScriptEndFrames);
+        std::cout << program.name << ": no --frames: the run ends at frame " << lastFrame << ", "
+                  << kScriptEndFrames << " frames after the input script's last event\n";
+    }
+    for (auto* list : {&o.dumps, &o.screenshots})
+        for (const FrameFile& f : *list)
+            if (lastFrame > 0 && f.frame > static_cast<std::uint64_t>(lastFrame)) {
+                std::cerr << program.name << ": " << (list == &o.dumps ? "--dump-at " : "--screenshot-at ")
+                          << f.frame << " is after the last frame (" << lastFrame << ")\n";
+                return 2;
+            }
+
     // The window outlives the engine: the renderer frees its GL objects while the context is alive.
     GameWindow window;
     EngineConfig config;
     config.assetsDir = program.assetsDir;
     auto engine = std::make_unique<Engine>(config);
+    if (!o.scene.empty()) {
+        const ScenePath scene = findScenePath(o.scene, engine->assets().root());
+        if (!scene.ok()) {
+            std::cerr << program.name << ": nothing to play: " << scene.error << "\n";
+            return 2;
+        }
+        o.scene = scene.asset;
+    }
     if (!o.check && !findScenes(*engine, program, o)) return 2;
     if (!headless) {
         std::string error;
@@ -124,7 +154,7 @@ int runProgram(int argc, char** argv, const ProgramSpec& program) {
 
     PlatformOptions platformOptions;
     platformOptions.headless = headless;
-    platformOptions.input.scriptPath = o.inputScript;
+    platformOptions.input.script = std::move(script);
     platformOptions.services.appName = program.name;
     platformOptions.services.dataDir = o.dataDir;
     installPlatform(*engine, platformOptions);
@@ -157,7 +187,7 @@ int runProgram(int argc, char** argv, const ProgramSpec& program) {
     if (headless) {
         HeadlessRunner runner(*engine, kSimulatedStep);
         for (std::uint64_t frame = 1;
-             !engine->quitRequested() && (o.frames < 0 || frame <= std::uint64_t(o.frames)); ++frame) {
+             !engine->quitRequested() && (lastFrame < 0 || frame <= std::uint64_t(lastFrame)); ++frame) {
             runner.step(1);
             afterFrame(frame);
         }

@@ -1,6 +1,7 @@
 #include "platform/app/ProgramOptions.hpp"
 
 #include <charconv>
+#include <string>
 
 namespace platform {
 
@@ -104,10 +105,17 @@ Without options the program opens its window and plays its build list from the f
 
   --headless                run without a window or sound device, on a simulated 1/60 s clock
   --frames N                stop after N frames; a windowed run then also uses the simulated clock,
-                            so it repeats exactly
-  --scene FILE              play this scene file (under assets/) instead of the build list
-  --data-dir DIR            keep the private data (saves, analytics) in DIR
-  --input SCRIPT            play a scripted input file instead of reading devices
+                            so it repeats exactly. A headless run with --input and no --frames
+                            ends )" +
+           std::to_string(kScriptEndFrames) + R"( frames after the script's last event
+  --scene FILE              play this scene file instead of the build list: a path under the assets
+                            folder (kit/scenes/title.json), or a path from here or an absolute path
+                            to a file inside it (assets/kit/scenes/title.json)
+  --data-dir DIR            keep the private data (saves, analytics) in DIR; without it
+                            $STACKRUN_DATA_DIR, else ~/.local/share/)" +
+           name + R"(/ on Linux
+  --input SCRIPT            play a scripted input file (JSON, below) instead of reading devices;
+                            a script that does not load stops the program before the first frame
   --dump-at FRAME=FILE      write the scene dump (JSON) when frame FRAME is over; repeatable
   --screenshot-at FRAME=FILE
                             write a PNG of frame FRAME as shown in the window; repeatable
@@ -115,8 +123,21 @@ Without options the program opens its window and plays its build list from the f
                             print every error; the exit code is 1 when there is any
   --help                    show this text
 
-Frames count from 1. Exit codes: 0 done, 1 errors found or an output file failed, 2 bad options
-or nothing to play.
+Frames count from 1. Exit codes: 0 done, 1 errors found or an output file failed, 2 bad options,
+an input script that does not load, no window to show, or nothing to play.
+
+Input script: {"events": [EVENT, ...]}, each event a "frame" (from 1) and one action; positions
+are [x, y] window pixels from the bottom-left corner; "finger": N makes a gesture a touch of that
+finger instead of the mouse (which also acts as finger 0).
+  {"frame": 10, "tap": [270, 480]}                         down, and up the next frame
+  {"frame": 20, "drag": {"from": [100, 300], "to": [400, 300], "frames": 30}}
+  {"frame": 60, "hold": {"pos": [270, 480], "frames": 45}}
+  {"frame": 90, "key": "Space"}                            down this frame, up the next
+  {"frame": 5, "mouse": "down", "pos": [10, 20], "button": 1}   "down", "move" or "up"
+  {"frame": 5, "touch": "down", "finger": 1, "pos": [10, 20]}   "down", "move", "up", "cancel"
+Keys: A to Z, 0 to 9 (or Alpha0 to Alpha9), F1 to F12, Space, Return, Escape, Tab, Backspace,
+LeftArrow, RightArrow, UpArrow, DownArrow, LeftShift, RightShift, LeftControl, RightControl;
+Enter, Esc, Left, Right, Up and Down name those keys too, in any case.
 )";
 }
 

@@ -8,6 +8,10 @@
 
 namespace platform {
 
+/// A headless run with an input script and no --frames ends this many frames after the script's
+/// last event, time enough for what the last gesture set going to play out.
+inline constexpr std::uint64_t kScriptEndFrames = 600;
+
 struct FrameFile {
     std::uint64_t frame = 0;
     std::string file;

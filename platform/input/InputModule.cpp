@@ -9,6 +9,10 @@ namespace platform {
 void installInput(Engine& engine, const InputOptions& options) {
     if (engine.subsystem<Input>()) return;
     Input& input = engine.addSubsystem<Input>(engine);
+    if (options.script) {
+        input.setScript(*options.script);
+        return;
+    }
     if (options.scriptPath.empty()) return;
     ScriptedInput script;
     std::string error;

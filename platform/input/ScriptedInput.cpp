@@ -1,7 +1,9 @@
 #include "platform/input/ScriptedInput.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace platform {
@@ -103,10 +105,71 @@ bool readCount(const Json& j, int& out) {
     return true;
 }
 
+constexpr const char* kActions[] = {"mouse", "touch", "tap", "drag", "hold", "key"};
+constexpr const char* kOtherFields[] = {"frame", "finger", "pos", "button"};
+
+// The names as people type them: exact names first ("Alpha5", "Space"), then a digit for the
+// top-row key ("5"), the short names of a few keys ("Enter", "Left"), and any of those with its
+// letters in another case ("space", "f1").
+std::optional<Key> scriptKey(const std::string& name) {
+    if (auto k = keyFromName(name)) return k;
+    if (name.size() == 1 && name[0] >= '0' && name[0] <= '9')
+        return static_cast<Key>(static_cast<int>(Key::Alpha0) + (name[0] - '0'));
+    auto lower = [](std::string_view t) {
+        std::string r(t);
+        for (char& c : r)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return r;
+    };
+    const std::string wanted = lower(name);
+    static constexpr std::pair<std::string_view, Key> kShort[] = {
+        {"enter", Key::Return},     {"esc", Key::Escape}, {"left", Key::LeftArrow},
+        {"right", Key::RightArrow}, {"up", Key::UpArrow}, {"down", Key::DownArrow}};
+    for (const auto& [shortName, key] : kShort)
+        if (wanted == shortName) return key;
+    for (const EnumEntry& e : enumEntries(Key{}))
+        if (lower(e.name) == wanted) return static_cast<Key>(e.value);
+    return std::nullopt;
+}
+
+std::string keyNames() {
+    std::string names = "A to Z, 0 to 9 (or Alpha0 to Alpha9), F1 to F12";
+    // Enter, Esc and Left, Right, Up, Down are taken too; the list gives each key once.
+    for (const EnumEntry& e : enumEntries(Key{})) {
+        const std::string_view n = e.name;
+        const bool ranged = n.size() == 1 || n.rfind("Alpha", 0) == 0 ||
+                            (n.size() <= 3 && n[0] == 'F' && std::isdigit(static_cast<unsigned char>(n[1])));
+        if (!ranged) names += ", " + std::string(n);
+    }
+    return names;
+}
+
 bool parseEvent(const Json& e, ScriptedInput& s, std::string& why) {
     if (!e.is_object()) return why = "an event must be an object", false;
-    if (!e.contains("frame") || !e["frame"].is_number_integer() || e["frame"].get<long long>() < 0)
-        return why = "needs a \"frame\" (a whole number, the first frame is 1)", false;
+    std::vector<std::string> actions;
+    for (const auto& [field, value] : e.items()) {
+        const auto is = [&](const char* name) { return field == name; };
+        if (std::any_of(std::begin(kActions), std::end(kActions), is)) {
+            actions.push_back("\"" + field + "\"");
+        } else if (std::none_of(std::begin(kOtherFields), std::end(kOtherFields), is)) {
+            return why = "unknown field \"" + field +
+                         "\" (an event has \"frame\", one action of \"mouse\", \"touch\", \"tap\", "
+                         "\"drag\", \"hold\" or \"key\", and may have \"finger\", \"pos\" and "
+                         "\"button\")",
+                   false;
+        }
+    }
+    if (actions.size() > 1) {
+        why = "has " + std::to_string(actions.size()) + " actions (";
+        for (std::size_t i = 0; i < actions.size(); ++i)
+            why += (i == 0 ? "" : i + 1 == actions.size() ? " and " : ", ") + actions[i];
+        return why += "); give each its own event", false;
+    }
+    if (!e.contains("frame") || !e["frame"].is_number_integer())
+        return why = "needs a \"frame\" (a whole number from 1: the first frame is 1)", false;
+    if (e["frame"].get<long long>() < 1)
+        return why = "\"frame\": " + e["frame"].dump() + " is before the first frame (frames count from 1)",
+               false;
     const auto frame = e["frame"].get<std::uint64_t>();
     int finger = ScriptedInput::kMouse;
     if (e.contains("finger")) {
@@ -184,8 +247,8 @@ bool parseEvent(const Json& e, ScriptedInput& s, std::string& why) {
     if (e.contains("key")) {
         if (!e["key"].is_string()) return why = "\"key\" must be a key name such as \"Space\"", false;
         const std::string name = e["key"].get<std::string>();
-        const auto k = keyFromName(name);
-        if (!k) return why = "unknown key \"" + name + "\"", false;
+        const auto k = scriptKey(name);
+        if (!k) return why = "unknown key \"" + name + "\" (keys: " + keyNames() + ")", false;
         s.key(frame, *k);
         return true;
     }

@@ -1,8 +1,11 @@
-// The kit program's first two tracks played to their end through a finger on the screen.
+// The kit program's tracks played to their end through a finger on the screen.
 #include "e2e/KitTrack.hpp"
 
+#include "kit/modifiers/Projectile.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
+
+#include <algorithm>
 
 namespace {
 
@@ -77,6 +80,41 @@ TEST(KitTrackBattles, TheRightRouteLosesTheSecondBattleAndTheGameIsOver) {
     EXPECT_TRUE(log.contains("Panel showed"));
     EXPECT_EQ(k.engine().time().timeScale, 0) << "the game pauses under the panel";
     EXPECT_FALSE(log.contains("track complete"));
+}
+
+// Track 5: 8 shooters; rows of crates, "+" and "x2" | "-" gates, a big crate and the finish, with
+// nothing to shoot past it. The route keeps to the middle and takes the left pair's "x2".
+TEST(KitTrackShooting, ShotsEndAtTheFinishDecksWallAndNoneIsFiredAfterTheCrossing) {
+    KitTrack k(5);
+    platform::LogCapture log;
+    k.follow(Route{{0, 0}, {20, -1.85f}, {55, 0}});
+    k.press();
+    const auto inFlight = [&] { return k.engine().findObjectsOfType<Vantor::Projectile>(); };
+    const platform::GameObject* finish = k.engine().find("Finish");
+    ASSERT_NE(finish, nullptr);
+    const float wallZ = finish->transform().position().z + 6.1f;
+    float furthest = 0;
+    bool shotAtTheEnd = false;
+    ASSERT_TRUE(k.runUntil(
+        [&] {
+            for (const Vantor::Projectile* p : inFlight()) {
+                furthest = std::max(furthest, p->transform().position().z);
+                shotAtTheEnd |= p->transform().position().z > wallZ - 8;
+            }
+            return log.contains("track complete");
+        },
+        kMaxFrames));
+    EXPECT_TRUE(shotAtTheEnd) << "the crowd shot on towards the finish";
+    EXPECT_LT(furthest, wallZ + 0.5f) << "a shot flew on past the wall at the end of the finish deck";
+
+    k.frames(30);
+    EXPECT_TRUE(inFlight().empty()) << "half a second after the crossing the last shots have met the wall";
+    int shotAfter = 0;
+    for (int frame = 0; frame < 120; ++frame) {
+        k.frames(1);
+        shotAfter += inFlight().empty() ? 0 : 1;
+    }
+    EXPECT_EQ(shotAfter, 0) << "frames with shots in the air: the crowd shoots on after the finish";
 }
 
 } // namespace

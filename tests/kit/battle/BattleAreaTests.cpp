@@ -6,6 +6,7 @@
 #include "platform/core/Log.hpp"
 #include "platform/physics/PhysicsListeners.hpp"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -155,7 +156,16 @@ TEST(BattleArea, DropsInAndPullsBothCrowdsOnlyOnceLanded) {
     platform::Transform& visual = a.area->_visual->transform();
     EXPECT_EQ(visual.localPosition(), platform::Vec3(0, 10, 0));
     EXPECT_EQ(visual.localScale(), platform::Vec3(0.1f, 1.5f, 0.1f));
-    a.s.seconds(0.2f);
+    // Up in the air (falling or bouncing) it is a thin pillar, not a disc over the crowds' heads.
+    float highest = 0;
+    for (int frame = 0; frame < 17; ++frame) { // 0.34 s of the 0.4 s drop
+        a.s.seconds(0.02f);
+        if (visual.localPosition().y > 1) {
+            highest = std::max(highest, visual.localPosition().y);
+            EXPECT_LT(visual.localScale().x, 0.35f) << "at height " << visual.localPosition().y;
+        }
+    }
+    EXPECT_GT(highest, 1) << "the drop was sampled in the air";
     EXPECT_NE(a.enemy._moveTarget.get(), a.areaObject.get());
     a.s.seconds(0.3f);
     EXPECT_NEAR(visual.localPosition().y, 0, 1e-4);

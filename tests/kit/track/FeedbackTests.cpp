@@ -61,9 +61,20 @@ TEST(PopulationFeedback, GainsAndLossesSoundApartAndTheLastLossEmptiesTheCrowd) 
         if (i == 0) f.frames(6);
     }
     EXPECT_EQ(f.plays("Loss"), 2) << "a burst of losses inside the minimum interval is heard once";
+    EXPECT_EQ(emptied, 0) << "not before the frame's late step";
+    f.frames(1);
     EXPECT_EQ(emptied, 1);
     EXPECT_EQ(lastDied, 0);
     crowd.AddPopulation(-1); // nothing left to lose
+    f.frames(1);
+    EXPECT_EQ(emptied, 1);
+
+    // Emptied and refilled within one frame (a gate right after the last loss): not gone after all.
+    crowd.AddPopulation(2);
+    f.frames(1);
+    crowd.AddPopulation(-2);
+    crowd.AddPopulation(1);
+    f.frames(1);
     EXPECT_EQ(emptied, 1);
 }
 
@@ -92,6 +103,40 @@ TEST(PopulationLabel, FollowsEverySingleHitOfAStackAndHidesWhenEmpty) {
     EXPECT_FALSE(text.enabled());
     stack.AddPopulation(1);
     EXPECT_TRUE(text.enabled());
+}
+
+TEST(PopulationLabel, FollowingMembersFloatsOverTheirMiddleAndStaysPutWhenTheyAreGone) {
+    TrackFixture f;
+    installRender(f.t.engine());
+    auto& crowd = f.crowd(10, 3);
+    GameObject& labelObject = f->createObject("Label");
+    labelObject.transform().setPosition({0, 3, 5});
+    auto& text = labelObject.addComponent<TextMesh>();
+    auto& label = labelObject.addComponent<Vantor::PopulationLabel>();
+    label._populationManager = &crowd;
+    label._label = &text;
+    label._heightAboveMembers = 2.5f;
+    f.frames(1);
+    EXPECT_EQ(labelObject.transform().position(), Vec3(0, 3, 5)) << "a label that does not follow stays put";
+
+    label._followMembers = true;
+    const Vec3 spots[] = {{-2, 0, 10}, {0, 0, 14}, {5, 1, 12}};
+    for (int i = 0; i < 3; ++i)
+        crowd.ShownPopulatedEntities()[static_cast<std::size_t>(i)]->transform().setPosition(spots[i]);
+    f.frames(1);
+    // The members walk on to regroup; the label is over where they are once the frame's moves are done.
+    Vec3 middle{0};
+    for (const auto& member : crowd.ShownPopulatedEntities())
+        middle += member->transform().position() / 3.0f;
+    EXPECT_NEAR(middle.z, 12, 0.1f) << "the members were moved apart";
+    const Vec3 over = labelObject.transform().position();
+    EXPECT_NEAR(over.x, middle.x, 1e-4);
+    EXPECT_NEAR(over.y, middle.y + 2.5f, 1e-4);
+    EXPECT_NEAR(over.z, middle.z, 1e-4);
+
+    crowd.AddPopulation(-3);
+    f.frames(1);
+    EXPECT_EQ(labelObject.transform().position(), over) << "the last place seen";
 }
 
 TEST(TriggerFeedback, TheRunnerAndShownMembersSetItOffOncePerCooldown) {

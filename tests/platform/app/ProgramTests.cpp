@@ -1,11 +1,13 @@
 #include "support/TestEngine.hpp"
 
 #include "platform/app/Program.hpp"
+#include "platform/app/ProgramOptions.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/render/RenderSystem.hpp"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 using namespace platform;
@@ -96,4 +98,61 @@ TEST(Program, CheckReportsEveryErrorOfTheBuildListAndExitsWith1) {
     const Outcome help = run({"--help"});
     EXPECT_EQ(help.code, 0);
     EXPECT_NE(help.out.find("usage: testprog"), std::string::npos);
+}
+
+TEST(Program, AnInputScriptThatDoesNotLoadStopsTheRunBeforeAnyFrame) {
+    const std::string dir = testing_support::freshTempDir("program_script");
+    const std::string dump = dir + "/one.json";
+    const std::pair<const char*, const char*> scripts[] = {
+        {"{\"events\": [{\"frame\": 2, \"tap\": [1, 2]}", "malformed JSON"},
+        {R"({"events": [{"frame": 2, "tap": [1, 2], "key": "Space"}]})", "has 2 actions"},
+    };
+    for (const auto& [text, says] : scripts) {
+        const std::string file = dir + "/script.json";
+        std::ofstream(file) << text;
+        const Outcome o = run({"--headless", "--frames", "3", "--input", file, "--dump-at", "1=" + dump});
+        EXPECT_EQ(o.code, 2) << text;
+        EXPECT_NE(o.err.find("testprog: input script " + file + ": "), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find(says), std::string::npos) << o.err;
+        EXPECT_FALSE(std::filesystem::exists(dump)) << "no frame ran";
+    }
+    const Outcome missing = run({"--headless", "--frames", "3", "--input", dir + "/none.json"});
+    EXPECT_EQ(missing.code, 2);
+    EXPECT_NE(missing.err.find("file not found"), std::string::npos) << missing.err;
+}
+
+TEST(Program, AHeadlessScriptedRunWithoutFramesEndsAStatedMarginAfterTheLastEvent) {
+    const std::string dir = testing_support::freshTempDir("program_script_end");
+    const std::string file = dir + "/script.json";
+    std::ofstream(file) << R"({"events": [{"frame": 3, "tap": [10, 10]}, {"frame": 7, "key": "5"}]})";
+    // The key comes up at frame 8, the script's last event.
+    const std::uint64_t end = 8 + kScriptEndFrames;
+    const std::string last = dir + "/last.json";
+    const Outcome o = run({"--headless", "--input", file, "--dump-at", std::to_string(end) + "=" + last});
+    ASSERT_EQ(o.code, 0) << o.err;
+    EXPECT_NE(o.out.find("the run ends at frame " + std::to_string(end)), std::string::npos) << o.out;
+    std::ifstream in(last);
+    ASSERT_TRUE(in) << "the run reached its last frame";
+    EXPECT_EQ(Json::parse(in)["frame"], end);
+
+    const Outcome late =
+        run({"--headless", "--input", file, "--dump-at", std::to_string(end + 1) + "=" + dir + "/late.json"});
+    EXPECT_EQ(late.code, 2) << "a dump the run would never reach";
+    EXPECT_NE(late.err.find("is after the last frame (" + std::to_string(end) + ")"), std::string::npos)
+        << late.err;
+}
+
+TEST(Program, SceneIsFoundFromTheAssetsFolderTheCurrentFolderOrAnAbsolutePath) {
+    const std::string root = testing_support::fixturesDir() + "/app";
+    for (const std::string& scene : {std::string("scenes/one.json"), root + "/scenes/one.json"}) {
+        const std::string dump = testing_support::freshTempDir("program_scene") + "/d.json";
+        const Outcome o = run({"--headless", "--frames", "1", "--scene", scene, "--dump-at", "1=" + dump});
+        ASSERT_EQ(o.code, 0) << scene << ": " << o.err;
+        std::ifstream in(dump);
+        ASSERT_TRUE(in) << scene;
+        EXPECT_EQ(Json::parse(in)["scene"], "scenes/one.json") << "the scene is known by its asset path";
+    }
+    const Outcome outside = run({"--headless", "--frames", "1", "--scene", root + "/../app_other.json"});
+    EXPECT_EQ(outside.code, 2);
+    EXPECT_NE(outside.err.find("scenes are looked up under " + root), std::string::npos) << outside.err;
 }

@@ -188,19 +188,52 @@ TEST(InputScript, BadScriptsAreRefusedWithTheReason) {
     const std::vector<std::pair<const char*, const char*>> cases = {
         {R"({"frames": []})", "{\"events\": [...]}"},
         {R"({"events": [{"tap": [1, 2]}]})", "event 0: needs a \"frame\""},
-        {R"({"events": [{"frame": 1, "tap": [1, 2]}, {"frame": 2, "key": "Enter"}]})",
-         "event 1: unknown key \"Enter\""},
+        {R"({"events": [{"frame": 1, "tap": [1, 2]}, {"frame": 2, "key": "Hash"}]})",
+         "event 1: unknown key \"Hash\" (keys: A to Z, 0 to 9 (or Alpha0 to Alpha9), F1 to F12, Space, "
+         "Return"},
+        {R"({"events": [{"frame": 0, "tap": [1, 2]}]})", "event 0: \"frame\": 0 is before the first frame"},
+        {R"({"events": [{"frame": 1.5, "tap": [1, 2]}]})", "needs a \"frame\" (a whole number from 1"},
+        {R"({"events": [{"frame": 3, "tap": [1, 2], "key": "Space"}]})",
+         "event 0: has 2 actions (\"key\" and \"tap\"); give each its own event"},
+        {R"({"events": [{"frame": 3, "tap": [1, 2], "fingr": 1}]})", "event 0: unknown field \"fingr\""},
         {R"({"events": [{"frame": 1, "mouse": "click", "pos": [1, 2]}]})", "unknown mouse action \"click\""},
         {R"({"events": [{"frame": 1, "touch": "down", "pos": [1, 2]}]})", "needs \"finger\""},
         {R"({"events": [{"frame": 1, "drag": {"from": [1, 2], "to": [3, 4]}}]})", "\"frames\""},
         {R"({"events": [{"frame": 1, "hold": {"pos": [1], "frames": 3}}]})", "\"hold\" needs"},
-        {R"({"events": [{"frame": 1, "jump": true}]})", "needs one of"},
+        {R"({"events": [{"frame": 1, "jump": true}]})",
+         "unknown field \"jump\" (an event has \"frame\", one action of"},
+        {R"({"events": [{"frame": 1, "finger": 2}]})", "needs one of"},
     };
     for (const auto& [text, reason] : cases) {
         ScriptedInput s;
         std::string error;
         EXPECT_FALSE(ScriptedInput::parse(Json::parse(text), s, error)) << text;
         EXPECT_NE(error.find(reason), std::string::npos) << text << " gave: " << error;
+    }
+}
+
+TEST(InputScript, KeysAreTakenUnderTheNamesPeopleType) {
+    const std::vector<std::pair<const char*, Key>> cases = {{"Alpha5", Key::Alpha5},
+                                                            {"5", Key::Alpha5},
+                                                            {"0", Key::Alpha0},
+                                                            {"Space", Key::Space},
+                                                            {"space", Key::Space},
+                                                            {"f1", Key::F1},
+                                                            {"Enter", Key::Return},
+                                                            {"esc", Key::Escape},
+                                                            {"Left", Key::LeftArrow},
+                                                            {"e", Key::E},
+                                                            {"rightarrow", Key::RightArrow}};
+    for (const auto& [name, key] : cases) {
+        ScriptedInput s;
+        std::string error;
+        const Json doc = {{"events", Json::array({{{"frame", 1}, {"key", name}}})}};
+        ASSERT_TRUE(ScriptedInput::parse(doc, s, error)) << name << ": " << error;
+        std::vector<RawInputEvent> out;
+        s.emit(1, out);
+        ASSERT_EQ(out.size(), 1u) << name;
+        EXPECT_EQ(out[0].kind, RawInputEvent::Kind::KeyDown) << name;
+        EXPECT_EQ(out[0].id, static_cast<int>(key)) << name;
     }
 }
 
