@@ -1,6 +1,7 @@
 #include "platform/app/GameWindow.hpp"
 
 #include "platform/core/Time.hpp"
+#include "platform/render/GlApi.hpp"
 
 #include <SDL.h>
 
@@ -33,9 +34,11 @@ bool GameWindow::open(const std::string& title, int width, int height, std::stri
     }
     // Multisampled first; some drivers only offer a plain framebuffer.
     for (int samples : {4, 0}) {
+        // The flavour the renderer's GlApi.hpp is built for: ES 3.0 (WebGL2) in the browser.
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, kGlEs ? 0 : 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                            kGlEs ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -51,7 +54,7 @@ bool GameWindow::open(const std::string& title, int width, int height, std::stri
         window_ = nullptr;
     }
     if (!context_) {
-        error = "no OpenGL 3.3 core context (" + error + ")";
+        error = std::string(kGlEs ? "no WebGL2 context (" : "no OpenGL 3.3 core context (") + error + ")";
         return false;
     }
     SDL_GL_MakeCurrent(window_, context_);

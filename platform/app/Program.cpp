@@ -1,5 +1,6 @@
 #include "platform/app/Program.hpp"
 
+#include "platform/app/BrowserLoop.hpp"
 #include "platform/app/GameWindow.hpp"
 #include "platform/app/Platform.hpp"
 #include "platform/app/ProgramOptions.hpp"
@@ -125,7 +126,7 @@ int runProgram(int argc, char** argv, const ProgramSpec& program) {
             }
 
     // The window outlives the engine: the renderer frees its GL objects while the context is alive.
-    GameWindow window;
+    auto window = std::make_unique<GameWindow>();
     EngineConfig config;
     config.assetsDir = program.assetsDir;
     auto engine = std::make_unique<Engine>(config);
@@ -140,11 +141,11 @@ int runProgram(int argc, char** argv, const ProgramSpec& program) {
     if (!o.check && !findScenes(*engine, program, o)) return 2;
     if (!headless) {
         std::string error;
-        if (!window.open(program.name, program.windowWidth, program.windowHeight, error)) {
+        if (!window->open(program.name, program.windowWidth, program.windowHeight, error)) {
             std::cerr << program.name << ": " << error << "\n";
             return 2;
         }
-        window.describe(engine->screen());
+        window->describe(engine->screen());
     } else {
         // A headless run stands in for the program's window: scripted pointer positions, the UI's
         // layout and the camera's conversions then mean the same pixels as on screen.
@@ -192,8 +193,14 @@ int runProgram(int argc, char** argv, const ProgramSpec& program) {
             afterFrame(frame);
         }
     } else {
-        WindowedRunner runner(*engine, window);
+#ifdef __EMSCRIPTEN__
+        // The page runs the frames from here on; there is no file to write a dump or screenshot to.
+        runInBrowser(std::move(engine), std::move(window));
+        return 0;
+#else
+        WindowedRunner runner(*engine, *window);
         runner.run(o.frames, o.frames > 0 ? kSimulatedStep : 0.0f, afterFrame);
+#endif
     }
     engine.reset();
     return status;

@@ -1,8 +1,8 @@
 #include "platform/app/Screenshot.hpp"
 
+#include "platform/render/GlApi.hpp"
 #include <SDL.h>
 #include <SDL_image.h>
-#include <epoxy/gl.h>
 
 #include <cstring>
 #include <filesystem>

@@ -6,11 +6,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace platform {
 
 class Engine;
 class GameWindow;
+class SdlEventListener;
 
 class WindowedRunner {
 public:
@@ -22,10 +24,20 @@ public:
     void run(int frames, float fixedStep, const std::function<void(std::uint64_t)>& afterFrame);
     bool closedByUser() const { return closed_; }
 
+    /// The loop one frame at a time, for a host that owns the loop (the browser): begin once, then
+    /// step every frame until it returns false (the window closed or the game quit).
+    void begin(float fixedStep);
+    bool step(const std::function<void(std::uint64_t)>& afterFrame);
+
 private:
     Engine& engine_;
     GameWindow& window_;
     bool closed_ = false;
+    std::vector<SdlEventListener*> listeners_;
+    float fixedStep_ = 0;
+    double ticksPerSecond_ = 1;
+    std::uint64_t last_ = 0;
+    std::uint64_t frame_ = 0;
 };
 
 } // namespace platform

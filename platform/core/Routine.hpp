@@ -9,7 +9,7 @@
 // Frame-stepped routines await nextFrame(), a game-time WaitForSeconds (a reusable object) or another
 // Routine; real-time routines (Component::startAsync) await delayMs(), which ignores the time scale.
 
-#include <coroutine>
+#include "platform/core/Coroutine.hpp"
 #include <cstdint>
 #include <exception>
 #include <utility>

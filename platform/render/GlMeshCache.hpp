@@ -3,7 +3,7 @@
 // indices in one buffer), uploaded on first draw and again when the mesh changes. Copies of meshes
 // that have not been drawn for a while are freed.
 
-#include <epoxy/gl.h>
+#include "platform/render/GlApi.hpp"
 
 #include <cstdint>
 #include <unordered_map>

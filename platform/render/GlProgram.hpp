@@ -1,7 +1,7 @@
 #pragma once
 // A linked GLSL program that owns its GL object.
 
-#include <epoxy/gl.h>
+#include "platform/render/GlApi.hpp"
 
 #include <string>
 

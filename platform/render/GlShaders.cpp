@@ -5,7 +5,7 @@
 
 namespace platform::glsl {
 
-const char* const kMeshVertex = R"(#version 330 core
+const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -53,7 +53,7 @@ constexpr std::array<char, A + B - 1> join(const char (&a)[A], const char (&b)[B
 }
 
 // What both mesh fragment shaders take from the mesh vertex shader, and the distance fog they share.
-constexpr char kMeshFragmentHead[] = R"(#version 330 core
+constexpr char kMeshFragmentHead[] = R"(
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
@@ -122,18 +122,18 @@ void main() {
 const char* const kLitFragment = kLitText.data();
 const char* const kUnlitFragment = kUnlitText.data();
 
-const char* const kShadowVertex = R"(#version 330 core
+const char* const kShadowVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 3) in mat4 aModel;
 uniform mat4 uLightViewProjection;
 void main() { gl_Position = uLightViewProjection * aModel * vec4(aPosition, 1.0); }
 )";
 
-const char* const kShadowFragment = R"(#version 330 core
+const char* const kShadowFragment = R"(
 void main() {}
 )";
 
-const char* const kParticleVertex = R"(#version 330 core
+const char* const kParticleVertex = R"(
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 aPositionSize;
 layout(location = 2) in vec4 aColor;
@@ -150,7 +150,7 @@ void main() {
 }
 )";
 
-const char* const kParticleFragment = R"(#version 330 core
+const char* const kParticleFragment = R"(
 in vec2 vLocal;
 in vec4 vColor;
 out vec4 fragColor;
@@ -164,7 +164,7 @@ void main() {
 }
 )";
 
-const char* const kOverlayVertex = R"(#version 330 core
+const char* const kOverlayVertex = R"(
 layout(location = 0) in vec2 aCorner;
 uniform vec4 uRect;
 uniform vec4 uUvRect;
@@ -179,7 +179,7 @@ void main() {
 }
 )";
 
-const char* const kOverlayFragment = R"(#version 330 core
+const char* const kOverlayFragment = R"(
 in vec2 vLocal;
 in vec2 vUv;
 uniform int uKind;
@@ -207,13 +207,13 @@ void main() {
 )";
 
 // The glow pass: emission only, every other surface black so that it still hides what is behind.
-const char* const kGlowFragment = R"(#version 330 core
+const char* const kGlowFragment = R"(
 in vec3 vEmission;
 out vec4 fragColor;
 void main() { fragColor = vec4(vEmission, 1.0); }
 )";
 
-const char* const kFullscreenVertex = R"(#version 330 core
+const char* const kFullscreenVertex = R"(
 out vec2 vUv;
 void main() {
     vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
@@ -222,7 +222,7 @@ void main() {
 }
 )";
 
-const char* const kBlurFragment = R"(#version 330 core
+const char* const kBlurFragment = R"(
 in vec2 vUv;
 uniform sampler2D uSource;
 uniform vec2 uStep;
@@ -238,7 +238,7 @@ void main() {
 }
 )";
 
-const char* const kCompositeFragment = R"(#version 330 core
+const char* const kCompositeFragment = R"(
 in vec2 vUv;
 uniform sampler2D uGlow;
 uniform float uStrength;

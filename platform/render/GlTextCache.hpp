@@ -4,7 +4,7 @@
 // freed, so counters that change every frame do not pile up textures; their map nodes are kept for
 // the next new strings, so such a counter settles into making textures without heap allocations.
 
-#include <epoxy/gl.h>
+#include "platform/render/GlApi.hpp"
 
 #include <cstdint>
 #include <string>

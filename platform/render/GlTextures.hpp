@@ -3,7 +3,7 @@
 // stored bottom-up, so texture coordinate (0, 0) is the picture's lower left corner. A file that
 // cannot be read is reported once and draws untextured.
 
-#include <epoxy/gl.h>
+#include "platform/render/GlApi.hpp"
 
 #include <string>
 #include <unordered_map>

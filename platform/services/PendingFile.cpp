@@ -1,5 +1,9 @@
 #include "platform/services/PendingFile.hpp"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "platform/core/Log.hpp"
 
 #include <cerrno>
@@ -14,6 +18,17 @@ namespace platform {
 
 namespace {
 constexpr std::string_view kPartialMarker = ".partial-";
+
+// In the browser the data folder is a mount of the page's IndexedDB, which keeps only what is
+// flushed to it: every committed file is flushed at once, so a reload finds it.
+void flushToBrowserStorage() {
+#ifdef __EMSCRIPTEN__
+    EM_ASM(FS.syncfs(
+        false, function(err) {
+            if (err) console.error('the data folder could not be written to IndexedDB: ' + err);
+        }););
+#endif
+}
 
 // The rename is only durable once the folder's own entry list has reached the disk.
 void syncFolder(const std::filesystem::path& dir) {
@@ -110,6 +125,7 @@ bool PendingFile::commit() {
     }
     temp_.clear();
     syncFolder(target_.parent_path());
+    flushToBrowserStorage();
     return true;
 }
 
