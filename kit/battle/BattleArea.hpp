@@ -52,6 +52,8 @@ private:
     void Finish(BattleResult result);
 
     bool _finished = false;
+    platform::Connection _allyPopulationChanged;
+    platform::Connection _enemyPopulationChanged;
 };
 
 } // namespace Vantor

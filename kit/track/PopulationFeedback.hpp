@@ -9,6 +9,8 @@
 #include "platform/core/Component.hpp"
 #include "platform/core/SceneEvent.hpp"
 
+#include <array>
+
 namespace platform {
 class AudioSource;
 }
@@ -38,6 +40,7 @@ public:
     void onDisable() override;
 
 private:
+    std::array<platform::Connection, 2> _managerConnections; // while enabled
     void PopulationManager_PopulationChanged(int count);
     void PopulationManager_PopulatedEntityDisabled(PopulatedEntity::PopulatedEntity& entity);
     void countChanged(int count);

@@ -5,6 +5,7 @@
 
 #include "platform/core/Component.hpp"
 
+#include <array>
 #include <string>
 
 namespace platform {
@@ -35,6 +36,7 @@ public:
     void onDisable() override;
 
 private:
+    std::array<platform::Connection, 2> _managerConnections; // while enabled
     void PopulationManager_PopulationChanged(int count);
     void PopulationManager_PopulatedEntityDisabled(PopulatedEntity::PopulatedEntity& entity);
     void show(int count);

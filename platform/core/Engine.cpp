@@ -289,6 +289,7 @@ void Engine::teardownComponent(Component& c) {
         c.awoken_ = false;
         c.onDestroy();
     }
+    c.connections_.clear();
 }
 
 void Engine::teardown(GameObject& root) {
@@ -310,9 +311,12 @@ void Engine::teardown(GameObject& root) {
             }
     for (GameObject* o : order)
         for (std::size_t i = 0; i < o->components_.size(); ++i)
-            if (Component* c = o->components_[i].get(); c && c->awoken_) {
-                c->awoken_ = false;
-                c->onDestroy();
+            if (Component* c = o->components_[i].get()) {
+                if (c->awoken_) {
+                    c->awoken_ = false;
+                    c->onDestroy();
+                }
+                c->connections_.clear();
             }
     for (GameObject* o : order)
         o->activeInHierarchy_ = false;
