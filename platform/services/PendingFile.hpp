@@ -21,7 +21,7 @@ public:
 
     /// False when the temporary could not be made or a write or commit has failed.
     bool valid() const { return fd_ >= 0; }
-    bool write(std::span<const std::uint8_t> bytes);
+    [[nodiscard]] bool write(std::span<const std::uint8_t> bytes);
     /// Makes the written bytes the target's content. False (and the target untouched) on failure.
     bool commit();
     /// Drops what was written; the target keeps its old content.
