@@ -1,7 +1,8 @@
 #pragma once
 // A file being replaced: bytes go to a temporary file next to the target, and commit() flushes it
 // to the disk and renames it over the target. Dropped without a commit, the temporary is removed
-// and the target keeps its old content. Made by DataFolder::create.
+// and the target keeps its old content. Made by DataFolder::create. The temporary stays locked
+// (flock) while this object has it, which marks it as a live writer's to other processes.
 
 #include <cstdint>
 #include <filesystem>
