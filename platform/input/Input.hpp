@@ -13,7 +13,7 @@
 // Back-ends: SDL events from the windowed runner (this class is an SdlEventListener), or a script
 // (`script()`), which then replaces the devices entirely.
 
-#include "platform/app/SdlEventListener.hpp"
+#include "platform/core/SdlEventListener.hpp"
 #include "platform/core/Subsystem.hpp"
 #include "platform/input/Key.hpp"
 #include "platform/input/RawInputEvent.hpp"
