@@ -317,6 +317,10 @@ struct FieldInfo {
     std::function<Json(const Reflected&, WriteContext&)> write;
     std::function<void(const Reflected&, Reflected&, CloneContext&)> copy;
     Json defaultValue;
+    /// A scene must set this field: a reference that names something, or a non-empty list. Scenes
+    /// that leave it empty are refused at load and by the checker.
+    bool required = false;
+    std::function<bool(const Reflected&)> isSet;
 };
 
 struct OperationInfo {
@@ -351,6 +355,20 @@ struct TypeInfo {
     const OperationInfo* operation(std::string_view n) const;
 };
 
+/// What counts as set for a required field: a live reference or asset, a non-empty list.
+template <class R>
+bool fieldHoldsValue(const Ref<R>& v) {
+    return static_cast<bool>(v);
+}
+template <class A>
+bool fieldHoldsValue(const AssetRef<A>& v) {
+    return static_cast<bool>(v);
+}
+template <class E>
+bool fieldHoldsValue(const std::vector<E>& v) {
+    return !v.empty();
+}
+
 template <class T>
 class TypeBuilder {
 public:
@@ -373,6 +391,16 @@ public:
             FieldTraits<M>::copy(static_cast<const T&>(s).*member, static_cast<T&>(d).*member, ctx);
         };
         info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    /// A field every scene must set (see FieldInfo::required).
+    template <class C, class M>
+    TypeBuilder& requiredField(std::string name, M C::*member) {
+        field(std::move(name), member);
+        FieldInfo& f = info_.fields.back();
+        f.required = true;
+        f.isSet = [member](const Reflected& r) { return fieldHoldsValue(static_cast<const T&>(r).*member); };
         return *this;
     }
 

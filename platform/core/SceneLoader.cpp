@@ -330,6 +330,19 @@ public:
         for (const PendingOverrides& p : pendingOverrides)
             applyOverrides(p);
     }
+
+    /// Every required field left empty under `o`, once fields and overrides are all read.
+    void checkRequired(GameObject& o, const std::string& parentPath) {
+        const std::string path = parentPath.empty() ? o.name() : parentPath + "/" + o.name();
+        for (const auto& c : o.components()) {
+            if (!c || !c->typeInfo()) continue;
+            for (const FieldInfo& f : c->typeInfo()->fields)
+                if (f.required && f.isSet && !f.isSet(*c))
+                    errors.push_back({file, path, f.name, c->typeInfo()->name + " needs this set"});
+        }
+        for (Transform* child : o.transform().children())
+            checkRequired(child->gameObject(), path);
+    }
 };
 
 } // namespace
@@ -369,6 +382,8 @@ bool buildScene(Engine& engine, std::string_view path, Region region, std::vecto
     for (const Json& desc : doc["objects"])
         if (GameObject* o = r.build(desc, nullptr, "")) roots.push_back(o);
     r.finish();
+    for (GameObject* o : roots)
+        r.checkRequired(*o, "");
     persistent = r.persistentRoots;
     return errors.size() == before;
 }
