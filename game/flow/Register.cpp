@@ -1,7 +1,14 @@
 #include "game/Game.hpp"
+#include "game/flow/GameData.hpp"
+#include "game/flow/ProgressionEvents.hpp"
+#include "game/flow/TitleScreen.hpp"
+#include "game/flow/levelManager.hpp"
 #include "platform/core/Engine.hpp"
 
 void registerFlowTypes(platform::Engine& engine) {
     platform::Registry& r = engine.registry();
-    (void)r;
+    r.component<levelManager>("levelManager");
+    r.component<GameData>("GameData");
+    r.component<ProgressionEvents>("ProgressionEvents");
+    r.component<TitleScreen>("TitleScreen");
 }
