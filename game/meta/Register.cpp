@@ -2,6 +2,7 @@
 #include "game/meta/AudioManager.hpp"
 #include "game/meta/ButtonData.hpp"
 #include "game/meta/CameraManager.hpp"
+#include "game/meta/EndLevelManager.hpp"
 #include "game/meta/OptionsManager.hpp"
 #include "game/meta/PlayerData.hpp"
 #include "game/meta/ShopManager.hpp"
@@ -19,4 +20,5 @@ void registerMetaTypes(platform::Engine& engine) {
     r.component<PlayerData>("PlayerData");
     r.component<ButtonData>("ButtonData");
     r.component<ShopManager>("ShopManager");
+    r.component<EndLevelManager>("EndLevelManager");
 }

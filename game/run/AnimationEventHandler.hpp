@@ -10,7 +10,7 @@ class playerMovment;
 
 class AnimationEventHandler : public platform::Component {
 public:
-    platform::Ref<playerMovment> playerMovment;
+    platform::Ref<::playerMovment> playerMovment;
     platform::Ref<platform::Animator> animator;
 
     static void reflect(platform::TypeBuilder<AnimationEventHandler>& t);

@@ -350,6 +350,11 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
     std::uint32_t hooks = 0;
+    /// Rules a scene's values must keep that no single field can express (a point that must stand
+    /// above another, two positions that must differ). Each returns an empty string when the
+    /// component is sound, else the error; scenes breaking one are refused at load and by the
+    /// checker. `roots` are the scene's root objects, for rules that look at other components.
+    std::vector<std::function<std::string(const Reflected&, std::span<GameObject* const> roots)>> sceneChecks;
 
     const FieldInfo* field(std::string_view n) const;
     const OperationInfo* operation(std::string_view n) const;
@@ -391,6 +396,15 @@ public:
             FieldTraits<M>::copy(static_cast<const T&>(s).*member, static_cast<T&>(d).*member, ctx);
         };
         info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    /// A rule every scene holding this type must keep (see TypeInfo::sceneChecks).
+    template <class Fn>
+    TypeBuilder& sceneCheck(Fn fn) {
+        info_.sceneChecks.push_back([fn](const Reflected& r, std::span<GameObject* const> roots) {
+            return std::string(fn(static_cast<const T&>(r), roots));
+        });
         return *this;
     }
 

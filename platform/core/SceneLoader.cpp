@@ -343,6 +343,21 @@ public:
         for (Transform* child : o.transform().children())
             checkRequired(child->gameObject(), path);
     }
+
+    /// Every scene rule of a component type broken under `o`.
+    void checkRules(GameObject& o, const std::string& parentPath, std::span<GameObject* const> roots) {
+        const std::string path = parentPath.empty() ? o.name() : parentPath + "/" + o.name();
+        for (const auto& c : o.components()) {
+            if (!c || !c->typeInfo()) continue;
+            for (const auto& rule : c->typeInfo()->sceneChecks) {
+                std::string message = rule(*c, roots);
+                if (!message.empty())
+                    errors.push_back({file, path, "", c->typeInfo()->name + ": " + message});
+            }
+        }
+        for (Transform* child : o.transform().children())
+            checkRules(child->gameObject(), path, roots);
+    }
 };
 
 } // namespace
@@ -384,6 +399,10 @@ bool buildScene(Engine& engine, std::string_view path, Region region, std::vecto
     r.finish();
     for (GameObject* o : roots)
         r.checkRequired(*o, "");
+    // Rules run only on a scene whose references all resolved, so they may follow them.
+    if (errors.size() == before)
+        for (GameObject* o : roots)
+            r.checkRules(*o, "", roots);
     persistent = r.persistentRoots;
     return errors.size() == before;
 }
