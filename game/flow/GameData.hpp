@@ -42,4 +42,5 @@ public:
 private:
     void refreshLabel();
     int shownGold_ = -1;
+    platform::Handle shownLabel_;
 };

@@ -15,7 +15,8 @@
 
 namespace platform {
 class Animator;
-}
+class Engine;
+} // namespace platform
 namespace Vantor {
 class Player;
 }
@@ -70,6 +71,11 @@ public:
     void loadCurrentScene();
     void loadShopScene();
     void restartScene();
+
+    /// The scene changes that need no level controller, for scenes without one (the title, the shop).
+    static void loadSceneIfNotActive(platform::Engine& engine, int buildIndex);
+    /// Loads the level `GameData.levelIndex` names unless it is the one shown.
+    static void loadSavedLevel(platform::Engine& engine);
 
     /// Build index `loadFirstScene` returns to, and the shop's.
     static constexpr int kFirstLevelIndex = 1;

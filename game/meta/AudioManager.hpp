@@ -51,6 +51,8 @@ public:
 
     /// Plays the first record named exactly `name` from its start; an unknown name plays nothing.
     void Play(std::string_view name);
+    /// `Play` as scenes bind it.
+    void playNamed(const std::string& name) { Play(name); }
     void closeSounds();
     void openSounds();
 
