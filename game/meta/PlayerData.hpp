@@ -41,8 +41,8 @@ public:
     void Buy();
     void setEquipedToZero();
     void setBoughtToZero();
-    void printEquipedAcesories() const;
-    void printBoughtAcesories() const;
+    void printEquipedAcesories();
+    void printBoughtAcesories();
 
     /// Whether item `index` has its flag set in `flags` (false for an index outside it).
     static bool flagSet(const std::vector<int>& flags, int index);

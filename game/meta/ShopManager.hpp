@@ -54,7 +54,9 @@ public:
     void deActivateAllpanels();
     void highlightPanel(platform::Ref<platform::Image> panelButon);
     void deHighlightPanelButtons();
+    /// The shop's way back: the level the player left for the shop (the saved level).
+    void loadCurrentScene();
 
 private:
-    void tryOn(ButtonData* data, std::vector<platform::Ref<platform::GameObject>>& group, const char* what);
+    void tryOn(ButtonData* data, std::vector<platform::Ref<platform::GameObject>>& group);
 };
