@@ -39,7 +39,8 @@ public:
     void fall();
     void adjustRotationConstraint();
     void goToThrowPosition(float toThrowPosTime, float toThrowedPosTime, float toRepeatPosTime);
-    platform::Routine goToThrowPositionCourotine(float duration);
+    /// Starts the frame-stepped glide to the build controller's throw point.
+    void goToThrowPositionCourotine(float duration);
     /// Flies to the customer's current world position and leaves every list at once.
     void goToCustomer(platform::GameObject& customer, float goTime);
     void goDown();
@@ -55,5 +56,6 @@ public:
 
 private:
     platform::Routine throwSequence(float a, float b, float c);
+    platform::Routine glideToThrowPosition(float duration);
     platform::Rigidbody* body();
 };

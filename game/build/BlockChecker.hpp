@@ -10,6 +10,9 @@ class BlockChecker : public platform::Component, public platform::ContactListene
 public:
     /// Set once the block has landed; never stored in scene data.
     bool locked = false;
+    /// Dropped from the block bar: lands like the requested block though it is not the build
+    /// controller's spawned block. Not scene data.
+    bool droppedFromBar = false;
 
     static void reflect(platform::TypeBuilder<BlockChecker>&) {}
 

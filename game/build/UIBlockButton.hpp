@@ -19,5 +19,5 @@ public:
     static void reflect(platform::TypeBuilder<UIBlockButton>& t);
 
     void onPointerDown(const platform::PointerEvent& e) override;
-    void update() override;
+    void lateUpdate() override;
 };
