@@ -4,6 +4,7 @@
 #include "game/build/BuildManager.hpp"
 #include "game/build/blockData.hpp"
 #include "game/flow/levelManager.hpp"
+#include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/physics/CharacterController.hpp"
 #include "platform/tween/Tweens.hpp"
@@ -51,6 +52,7 @@ void BlocksRotationHandler::start() {
         maxYdiff = platformObject ? r.y - platformObject->transform().position().y : 0.0f;
         initialReferencePosition = r;
     }
+    initialPlatformZ_ = platformObject ? platformObject->transform().position().z : 0.0f;
     falledObject.clear();
     falledObject.reserve(64);
 }
@@ -62,9 +64,14 @@ void BlocksRotationHandler::update() {
     if (!reference) return;
     const platform::CharacterController* controller = swerveReference.get();
     const float sideways = controller ? controller->velocity().z : 0.0f;
+    const BuildManager* build = BuildManager::instance.get();
+    const platform::GameObject* platformObject = build ? build->platform.get() : nullptr;
+    const float platformShift =
+        platformObject ? platformObject->transform().position().z - initialPlatformZ_ : 0.0f;
     platform::Transform& r = reference->transform();
     const platform::Vec3 now = r.position();
-    platform::tw::move(r, platform::Vec3(now.x, now.y, initialReferencePosition.z - sideways), 0.2f);
+    platform::tw::move(r, platform::Vec3(now.x, now.y, initialReferencePosition.z + platformShift - sideways),
+                       0.2f);
     rotateBlocks();
 }
 

@@ -32,4 +32,9 @@ public:
 
     void start() override;
     void update() override;
+
+private:
+    /// The platform's sideways position when the scene started: the reference trails the
+    /// platform's sideways moves, so a courier steady off the centre line carries an upright stack.
+    float initialPlatformZ_ = 0;
 };

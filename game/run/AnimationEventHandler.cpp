@@ -2,6 +2,8 @@
 
 #include "game/run/playerMovment.hpp"
 #include "platform/animation/Animator.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
 
 void AnimationEventHandler::reflect(platform::TypeBuilder<AnimationEventHandler>& t) {
     t.field("playerMovment", &AnimationEventHandler::playerMovment)

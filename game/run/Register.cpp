@@ -7,6 +7,7 @@
 #include "game/run/ObstacleBehaviour.hpp"
 #include "game/run/Pigeon.hpp"
 #include "game/run/PlayerLocomotion.hpp"
+#include "game/run/RunStageVisibility.hpp"
 #include "game/run/SausageCar.hpp"
 #include "game/run/UIRoad.hpp"
 #include "game/run/carObstacle.hpp"
@@ -37,4 +38,5 @@ void registerRunTypes(platform::Engine& engine) {
     r.component<FinishLine>("FinishLine");
     r.component<UIRoad>("UIRoad");
     r.component<GetMeshSize>("GetMeshSize");
+    r.component<RunStageVisibility>("RunStageVisibility");
 }

@@ -6,11 +6,12 @@
 #include "game/flow/levelManager.hpp"
 #include "game/meta/AudioManager.hpp"
 #include "game/run/Customer.hpp"
+#include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/physics/Collider.hpp"
 #include "platform/render/Material.hpp"
 #include "platform/render/MeshRenderer.hpp"
-#include "platform/ui/Text.hpp"
+#include "platform/render/TextMesh.hpp"
 
 #include <string>
 
@@ -67,7 +68,7 @@ void customerPoint::onTriggerEnter(platform::Collider& other) {
 }
 
 void customerPoint::setTextInfo() {
-    platform::Text* label = coinText.get();
+    platform::TextMesh* label = coinText.get();
     const levelManager* level = levelManager::instance.get();
     if (label && level) label->text = std::to_string(level->gainByGate);
 }

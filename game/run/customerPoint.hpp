@@ -9,7 +9,7 @@
 
 namespace platform {
 class MeshRenderer;
-class Text;
+class TextMesh;
 } // namespace platform
 class Customer;
 
@@ -21,7 +21,8 @@ public:
     platform::Color successColor{0, 1, 0, 1};
     platform::Color failureColor{1, 0, 0, 1};
     platform::Ref<platform::GameObject> coinInfo;
-    platform::Ref<platform::Text> coinText;
+    /// A label standing in the street above the customer, so it stays with the customer.
+    platform::Ref<platform::TextMesh> coinText;
     bool trigered = false;
 
     static void reflect(platform::TypeBuilder<customerPoint>& t);

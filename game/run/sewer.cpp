@@ -1,6 +1,7 @@
 #include "game/run/sewer.hpp"
 
 #include "game/run/PlayerLocomotion.hpp"
+#include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/physics/Collider.hpp"
