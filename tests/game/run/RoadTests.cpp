@@ -9,6 +9,7 @@
 #include "game/run/EnviromentGenerator.hpp"
 #include "game/run/FinishLine.hpp"
 #include "game/run/levelGenerator.hpp"
+#include "platform/core/SceneLoader.hpp"
 #include "platform/ui/RectTransform.hpp"
 
 #include <gtest/gtest.h>
@@ -178,4 +179,35 @@ TEST(FinishLine, OnlyTheCourierEndsTheLevelAndOnlyItsFirstEntryCounts) {
     s.t.seconds(4.0f);
     EXPECT_EQ(s.level->obtainedGold, 4) << "the bonus of 2 carried blocks is paid once";
     EXPECT_EQ(results.bonusCounter, 2);
+}
+
+TEST(SceneRules, TheCheckerRefusesASwayReferenceNotAboveThePlatformAndACourierOnTheFinishLine) {
+    testing_support::TestEngine t(testing_support::fixturesDir());
+    platform::PlatformOptions p;
+    p.headless = true;
+    p.services.appName = "stackrun";
+    p.services.dataDir = testing_support::freshTempDir("rules");
+    platform::installPlatform(t.engine(), p);
+    registerGame(t.engine());
+    const struct {
+        const char* scene;
+        const char* complaint; // empty: the scene is sound
+    } cases[] = {
+        {"game/run/street_sound.json", ""},
+        {"game/run/sway_reference_level.json", "above the platform"},
+        {"game/run/sway_reference_below.json", "above the platform"},
+        {"game/run/courier_on_finish.json", "finish line"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene);
+        const auto errors = platform::SceneLoader::checkScene(t.engine(), c.scene);
+        if (*c.complaint == 0) {
+            for (const auto& e : errors)
+                ADD_FAILURE() << e.text();
+            continue;
+        }
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors.front().message.find(c.complaint), std::string::npos) << errors.front().message;
+        EXPECT_EQ(errors.front().file, c.scene);
+    }
 }
