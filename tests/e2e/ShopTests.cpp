@@ -10,13 +10,19 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/SceneManager.hpp"
 #include "platform/input/Input.hpp"
+#include "platform/render/Camera.hpp"
 #include "platform/ui/RectTransform.hpp"
 
 #include "support/Files.hpp"
 #include "support/TestEngine.hpp"
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -138,4 +144,95 @@ TEST(ShopEndToEnd, AHatAndGlassesBoughtInTheShopAreWornInTheLevelAndAfterARestar
         EXPECT_EQ(restarted.worn(), (std::vector<std::string>{"Cap", "Round Glasses"}));
         EXPECT_EQ(GameData::instance->totalGold, 10);
     }
+}
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+// A screenshot read back; coordinates are screen pixels, origin bottom-left.
+class Picture {
+public:
+    explicit Picture(const std::string& file) {
+        if (SDL_Surface* s = IMG_Load(file.c_str())) {
+            surface_ = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
+            SDL_FreeSurface(s);
+        }
+    }
+    ~Picture() { SDL_FreeSurface(surface_); }
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+    bool loaded() const { return surface_ != nullptr; }
+    Rgb at(int x, int y) const {
+        const int row = surface_->h - 1 - y;
+        const auto* p = static_cast<const unsigned char*>(surface_->pixels) + row * surface_->pitch + x * 4;
+        return {p[0], p[1], p[2]};
+    }
+    template <class F>
+    float share(platform::Vec2 centre, int half, F test) const {
+        int hits = 0, all = 0;
+        for (int y = std::max(0, int(centre.y) - half); y < std::min(surface_->h, int(centre.y) + half); ++y)
+            for (int x = std::max(0, int(centre.x) - half); x < std::min(surface_->w, int(centre.x) + half);
+                 ++x, ++all)
+                hits += test(at(x, y)) ? 1 : 0;
+        return all ? float(hits) / float(all) : 0;
+    }
+
+private:
+    SDL_Surface* surface_ = nullptr;
+};
+
+} // namespace
+
+TEST(ShopScreenshot, ABoughtCapIsOnTheHeadAndItsButtonIsGreen) {
+    const std::string program = std::string(STACKRUN_BINARY_DIR) + "/apps/stackrun";
+    ASSERT_TRUE(std::filesystem::exists(program)) << "build the stackrun program first: " << program;
+    const std::string dir = testing_support::freshTempDir("shop_screenshot");
+    const std::string data = dir + "/data";
+    std::filesystem::create_directories(data);
+
+    // Where the cap button, the buy button and the cap on the character are on the screen.
+    platform::Vec2 capButton, buyButton, capOnHead;
+    {
+        Game game(data);
+        SaveSystem::saveGold(10);
+        SaveSystem::saveLevel(kShopIndex); // the title sends the player straight to the shop
+        ASSERT_TRUE(game.engine().scenes().loadNow(kShopIndex));
+        game.t.frames(2);
+        capButton = game.shopElement("Card/Hats Panel/Cap Button")
+                        ->getComponent<platform::RectTransform>()
+                        ->screenRect()
+                        .center();
+        buyButton =
+            game.shopElement("Card/Buy")->getComponent<platform::RectTransform>()->screenRect().center();
+        platform::Transform* cap =
+            game.engine().find("Courier")->transform().find("Player/Body/Head/Accessories/Cap/Crown");
+        ASSERT_NE(cap, nullptr);
+        platform::Camera* camera = platform::Camera::main(game.engine());
+        ASSERT_NE(camera, nullptr);
+        capOnHead = platform::Vec2(camera->worldToScreenPoint(cap->position()));
+    }
+
+    const std::string script = dir + "/input.json";
+    std::ofstream(script) << "{\"events\": [{\"frame\": 20, \"tap\": [" << capButton.x << ", " << capButton.y
+                          << "]}, {\"frame\": 26, \"tap\": [" << buyButton.x << ", " << buyButton.y << "]}]}";
+    const std::string shot = dir + "/shop.png";
+    const std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + program +
+                                "' --data-dir '" + data + "' --frames 40 --input '" + script +
+                                "' --screenshot-at 36='" + shot + "' > '" + dir + "/log.txt' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    EXPECT_EQ(testing_support::readBytes(data + SaveSystem::kBoughtAccessoriesFile).at(27), 1)
+        << "the cap is bought";
+
+    Picture pic(shot);
+    ASSERT_TRUE(pic.loaded()) << IMG_GetError();
+    auto capRed = [](const Rgb& c) { return c.r > 170 && c.g < 110 && c.b < 110; };
+    auto markerGreen = [](const Rgb& c) { return c.g > 230 && c.r < 30 && c.b < 30; };
+    EXPECT_GT(pic.share(capOnHead, 8, capRed), 0.6f)
+        << "the red cap on the head at " << capOnHead.x << ", " << capOnHead.y;
+    // The picture fills the top of the button and the price tag its bottom; green shows at the sides.
+    EXPECT_GT(pic.share(capButton + platform::Vec2(-55, 0), 3, markerGreen), 0.9f) << "the bought marker";
+    EXPECT_EQ(pic.share(buyButton, 4, markerGreen), 0.0f);
 }
