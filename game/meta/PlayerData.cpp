@@ -160,6 +160,8 @@ void PlayerData::Buy() {
         platform::log::info("not enough gold");
         return;
     }
+    // The flags may have been replaced by a caller since they were loaded.
+    if (boughtAcessories.size() < acessories.size()) boughtAcessories.resize(acessories.size(), 0);
     boughtAcessories[static_cast<std::size_t>(i)] = 1;
     SaveSystem::saveBougthAccesories(boughtAcessories);
     data->totalGold -= price;
