@@ -130,6 +130,12 @@ void BlockBehaviour::onCollisionEnter(const platform::Collision& collision) {
         build->removeObject(self);
         build->removeHoldingObject(self);
         build->removeOnPlatformObject(self);
+        // A thrown block can miss the stack; the list of thrown blocks must not keep a dead entry.
+        for (auto it = build->throwedBlocks.begin(); it != build->throwedBlocks.end(); ++it)
+            if (it->get() == self) {
+                build->throwedBlocks.erase(it);
+                break;
+            }
         build->updateStartTranformOnFall();
         destroy();
     }
