@@ -109,11 +109,11 @@ def round_button(name, caption, anchor, pos, size, color, calls, font=64, captio
     return [base, face]
 
 
-def canvas(name, children, sort=0, **keys):
+def canvas(name, children, sort=0, components_extra=(), **keys):
     return obj(
         name,
         [comp("Canvas", {"referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5, "sortOrder": sort}),
-         comp("RectTransform")],
+         comp("RectTransform"), *components_extra],
         children,
         **keys,
     )

@@ -1,7 +1,7 @@
 #include "game/Game.hpp"
 #include "game/flow/GameData.hpp"
 #include "game/flow/ProgressionEvents.hpp"
-#include "game/flow/TitleScreen.hpp"
+#include "game/flow/MenuScreen.hpp"
 #include "game/flow/levelManager.hpp"
 #include "platform/core/Engine.hpp"
 
@@ -10,5 +10,5 @@ void registerFlowTypes(platform::Engine& engine) {
     r.component<levelManager>("levelManager");
     r.component<GameData>("GameData");
     r.component<ProgressionEvents>("ProgressionEvents");
-    r.component<TitleScreen>("TitleScreen");
+    r.component<MenuScreen>("MenuScreen");
 }

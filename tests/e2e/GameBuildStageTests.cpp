@@ -1,4 +1,4 @@
-// The first level's build stage played through the screen only: six blocks asked for with the
+// A level's build stage played through the screen only: six blocks asked for with the
 // new-block control, steered by finger drags into different lanes, one turned by a tap, all landed.
 #include "e2e/GameSession.hpp"
 
@@ -32,10 +32,8 @@ TEST(GameTitle, PlayLoadsTheFirstLevel) {
 
 TEST(GameBuildStage, SixBlocksSteeredIntoLanesOneTurnedAllLanded) {
     GameSession s;
-    s.launch();
-    s.frames(2);
-    s.tapControl("Title Canvas/Play");
-    ASSERT_TRUE(s.runUntil([&] { return s.active() == 1 && BuildManager::instance; }, 10));
+    ASSERT_TRUE(s.loadNow(2)); // the first level after the tutorial
+    ASSERT_TRUE(s.runUntil([&] { return static_cast<bool>(BuildManager::instance); }, 10));
     s.frames(5);
     BuildManager& build = *BuildManager::instance;
     // The manager steps an anchor that the live build camera trails.
