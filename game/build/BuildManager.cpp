@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
 
 using platform::GameObject;
@@ -77,6 +78,14 @@ void BuildManager::reflect(platform::TypeBuilder<BuildManager>& t) {
         .field("forceAmount", &BuildManager::forceAmount)
         .field("randomSpawnOffset", &BuildManager::randomSpawnOffset)
         .field("tutorial_Manager", &BuildManager::tutorial_Manager)
+        .sceneCheck([](const BuildManager&, std::span<GameObject* const> roots) -> std::string {
+            // The falling block follows the touch manager's steering point; a level without one
+            // could never steer.
+            for (GameObject* root : roots)
+                for (const TouchManager* t : root->getComponentsInChildren<TouchManager>(true))
+                    if (t->referencePoint) return {};
+            return "the scene needs a TouchManager whose referencePoint (the steering point) is set";
+        })
         .op("InstantiateNewBlock", &BuildManager::InstantiateNewBlock)
         .op("instantiateTutorialBlock", &BuildManager::instantiateTutorialBlock)
         .op("initializeBlocksData", &BuildManager::initializeBlocksData)
