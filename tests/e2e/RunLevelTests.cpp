@@ -13,6 +13,7 @@
 #include "game/run/sewer.hpp"
 #include "platform/core/Log.hpp"
 
+#include "platform/physics/Rigidbody.hpp"
 #include <gtest/gtest.h>
 
 using namespace run_e2e;
@@ -25,7 +26,7 @@ void startLevel(GameSession& s, int buildIndex) {
     if (buildIndex != 1)
         ASSERT_TRUE(s.loadNow(buildIndex));
     else {
-        s.tapControl("Title Canvas/Play");
+        tapControl(s, "Title Canvas/Play");
         ASSERT_TRUE(s.runUntil([&] { return s.active() == 1 && BuildManager::instance; }, 10));
     }
     s.frames(10);
@@ -40,7 +41,7 @@ void pressStart(GameSession& s) {
         },
         60))
         << "the start control shows once the bar is empty";
-    s.tapControl("Build UI/Start");
+    tapControl(s, "Build UI/Start");
     ASSERT_TRUE(s.runUntil(
         [&] { return levelManager::instance->currentLevel == levelManager::LevelType::RUNNING; }, 120));
 }
@@ -49,7 +50,7 @@ void pressStart(GameSession& s) {
 
 TEST(RunLevel, ARouteOverTheDeliveryPointsServesTheCustomersAndTheNextLevelBanksTheGold) {
     GameSession s;
-    startLevel(s, 1);
+    startLevel(s, 2);
     ASSERT_GE(buildFromBar(s), 2);
     BuildManager& build = *BuildManager::instance;
     const std::size_t built = build.holdingBlocks.size();
@@ -57,13 +58,22 @@ TEST(RunLevel, ARouteOverTheDeliveryPointsServesTheCustomersAndTheNextLevelBanks
     pressStart(s);
 
     levelManager& level = *levelManager::instance;
-    EXPECT_EQ(level.totalCustommer, 3);
+    EXPECT_EQ(level.totalCustommer, 4);
     std::vector<customerPoint*> points = pointsAlongTheStreet(s);
-    ASSERT_EQ(points.size(), 3u);
+    ASSERT_EQ(points.size(), 4u);
     // Each point is taken when its customer wants a kind in the bottom layer; the others are
     // passed at a distance so that they stay unsettled and pay nothing.
     std::vector<bool> served(points.size(), false);
-    const auto lane = [&](float x) {
+    bool delivered = false, running = false;
+    const auto lane = [&](float x) -> float {
+        if (!running && x > 16) Recorder::get().mark("run", s.engine().time().frameCount), running = true;
+        if (!delivered && level.satisfiedCustommer > 0)
+            Recorder::get().mark("delivery", s.engine().time().frameCount + 4), delivered = true;
+        // The tray is 1.8 wide: the lane clear of an obstacle just ahead comes first.
+        for (ObstacleBehaviour* o : s.engine().findObjectsOfType<ObstacleBehaviour>()) {
+            const Vec3 p = o->transform().position();
+            if (p.x > x - 1.5f && p.x - x < 6) return p.z < -0.8f ? 0.6f : p.z > 0.8f ? -0.6f : 2.2f;
+        }
         for (std::size_t i = 0; i < points.size(); ++i) {
             const float px = points[i]->transform().position().x;
             if (px + 1.2f < x || px - x > 14) continue;
@@ -71,11 +81,6 @@ TEST(RunLevel, ARouteOverTheDeliveryPointsServesTheCustomersAndTheNextLevelBanks
             for (const auto& b : build.blocksOnPlatform)
                 if (b && b->getComponent<blockData>()->type == wanted)
                     return points[i]->transform().position().z;
-        }
-        // Between points: the lane clear of obstacles (obstacles stand at -1.6, 0 or 1.6).
-        for (ObstacleBehaviour* o : s.engine().findObjectsOfType<ObstacleBehaviour>()) {
-            const Vec3 p = o->transform().position();
-            if (p.x > x - 1.5f && p.x - x < 9) return p.z < -0.8f ? 0.6f : p.z > 0.8f ? -0.6f : 2.2f;
         }
         return 0.0f;
     };
@@ -100,23 +105,31 @@ TEST(RunLevel, ARouteOverTheDeliveryPointsServesTheCustomersAndTheNextLevelBanks
             return (next && next->activeInHierarchy()) || (replay && replay->activeInHierarchy());
         },
         60 * 8));
+    s.frames(120);
+    const Vec3 end = level.endLevelPosition->transform().position();
+    EXPECT_LT(glm::distance(level.player->transform().position(),
+                            Vec3(end.x, level.player->transform().position().y, end.z)),
+              0.05f)
+        << "the courier stands at the end position";
     const int gold = 10 * servedCount + 2 * static_cast<int>(carried);
     EXPECT_EQ(level.obtainedGold, gold);
-    // One of three stops the bar at 0.29, below a third; two of three win.
+    // One of four stops the bar at 0.20, below a third; two of four (0.46) win.
     ASSERT_EQ(EndLevelManager::instance->nextLevelButton->activeInHierarchy(), servedCount >= 2);
-    ASSERT_GE(servedCount, 2) << "the route serves two of the three customers";
+    ASSERT_GE(servedCount, 2) << "the route serves the two customers the bar's blocks can serve";
     const std::string control = EndLevelManager::instance->nextLevelButton->activeInHierarchy()
                                     ? "Street/Results/Panel/Card/Next Level"
                                     : "Street/Results/Panel/Card/Replay";
     const int before = GameData::instance->totalGold;
-    s.tapControl(control);
-    ASSERT_TRUE(s.runUntil([&] { return s.active() != 1 || !EndLevelManager::instance; }, 30));
+    Recorder::get().mark("results", s.engine().time().frameCount);
+    tapControl(s, control);
+    Recorder::get().save();
+    ASSERT_TRUE(s.runUntil([&] { return s.active() != 2 || !EndLevelManager::instance; }, 30));
     s.frames(3);
     EXPECT_EQ(GameData::instance->totalGold, before + gold);
     EXPECT_EQ(SaveSystem::LoadGold(), before + gold);
     if (control.find("Next") != std::string::npos) {
-        EXPECT_EQ(s.active(), 2);
-        EXPECT_EQ(SaveSystem::LoadLevelIndex(), 2);
+        EXPECT_EQ(s.active(), 3);
+        EXPECT_EQ(SaveSystem::LoadLevelIndex(), 3);
         EXPECT_EQ(SaveSystem::LoadGlobalLevelIndex(), 1);
     }
 }
@@ -127,8 +140,7 @@ namespace {
 void addBlocks(GameSession& s, int n) {
     BuildManager& build = *BuildManager::instance;
     for (int i = 0; i < n; ++i) {
-        s.finishGestures();
-        s.tapControl("Build UI/New Block");
+        tapControl(s, "Build UI/New Block");
         ASSERT_TRUE(s.runUntil([&] { return static_cast<bool>(build.spawnedObject); }, 20));
         ASSERT_TRUE(s.runUntil([&] { return !build.spawnedObject; }, 900))
             << "block " << i << " never landed";
@@ -140,7 +152,7 @@ void addBlocks(GameSession& s, int n) {
 
 TEST(RunLevel, RunningIntoAnObstacleCostsTwoBlocksOnceWhileTheCourierIsInside) {
     GameSession s;
-    startLevel(s, 1);
+    startLevel(s, 2);
     addBlocks(s, 4);
     buildFromBar(s);
     pressStart(s);
@@ -159,6 +171,7 @@ TEST(RunLevel, RunningIntoAnObstacleCostsTwoBlocksOnceWhileTheCourierIsInside) {
     steer.run(
         lane, [&] { return log.count("here") > 0; }, 60 * 10);
     ASSERT_EQ(log.count("here"), 1);
+    Recorder::get().mark("hit", s.engine().time().frameCount);
     EXPECT_FALSE(first->canHit) << "recovering";
     const std::size_t afterHit = build.holdingBlocks.size();
     EXPECT_LE(afterHit, before - 2);
@@ -167,6 +180,7 @@ TEST(RunLevel, RunningIntoAnObstacleCostsTwoBlocksOnceWhileTheCourierIsInside) {
     EXPECT_EQ(log.count("here"), 1) << "the courier passing through is hit once";
     s.frames(70);
     EXPECT_TRUE(first->canHit) << "armed again after its recovery time";
+    Recorder::get().save();
 }
 
 TEST(RunLevel, RunningIntoAnOpenSewerRestartsTheLevel) {

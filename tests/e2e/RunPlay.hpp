@@ -15,7 +15,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace run_e2e {
@@ -24,6 +28,70 @@ using game_e2e::GameSession;
 using platform::GameObject;
 using platform::Vec2;
 using platform::Vec3;
+
+/// Every gesture of a run, kept so that the same play can be shown by the program itself
+/// (`stackrun --input FILE`): with RUN_RECORD=FILE set, a test writes its gestures there as a
+/// script, with the frames worth a screenshot listed under "marks".
+class Recorder {
+public:
+    static Recorder& get() {
+        static Recorder r;
+        return r;
+    }
+    void touch(std::uint64_t frame, const char* what, Vec2 pos) {
+        events_.push_back({{"frame", frame}, {"touch", what}, {"finger", 0}, {"pos", {pos.x, pos.y}}});
+    }
+    void mark(const std::string& name, std::uint64_t frame) { marks_[name] = frame; }
+    void save() const {
+        const char* path = std::getenv("RUN_RECORD");
+        if (!path) return;
+        std::ofstream(path) << platform::Json{{"events", events_}, {"marks", marks_}}.dump(1);
+    }
+
+private:
+    platform::Json events_ = platform::Json::array();
+    std::map<std::string, std::uint64_t> marks_;
+};
+
+/// Gestures of finger 0 that start once every earlier gesture has ended, recorded as they go.
+inline platform::ScriptedInput& fingers(GameSession& s) {
+    return s.engine().subsystem<platform::Input>()->script();
+}
+inline std::uint64_t nextFrame(GameSession& s) {
+    s.finishGestures();
+    return s.engine().time().frameCount + 1;
+}
+inline void press(GameSession& s, std::uint64_t frame, Vec2 at) {
+    fingers(s).press(frame, at, 0);
+    Recorder::get().touch(frame, "down", at);
+}
+inline void moveTo(GameSession& s, std::uint64_t frame, Vec2 at) {
+    fingers(s).move(frame, at, 0);
+    Recorder::get().touch(frame, "move", at);
+}
+inline void release(GameSession& s, std::uint64_t frame, Vec2 at) {
+    fingers(s).release(frame, at, 0);
+    Recorder::get().touch(frame, "up", at);
+}
+inline void tapAt(GameSession& s, Vec2 at) {
+    const std::uint64_t f = nextFrame(s);
+    press(s, f, at);
+    release(s, f + 1, at);
+    s.frames(2);
+}
+inline void tapControl(GameSession& s, const std::string& path) {
+    tapAt(s, s.screenPointOf(path));
+}
+/// Down at `from`, `n` equal moves reaching `to`, up one frame later.
+inline void dragFromTo(GameSession& s, Vec2 from, Vec2 to, int n) {
+    const std::uint64_t f = nextFrame(s);
+    press(s, f, from);
+    for (int i = 1; i <= n; ++i)
+        moveTo(s, f + static_cast<std::uint64_t>(i),
+               from + (to - from) * (static_cast<float>(i) / static_cast<float>(n)));
+    release(s, f + static_cast<std::uint64_t>(n) + 1, to);
+    s.frames(n + 2);
+}
 
 inline Vec2 screenOfWorld(GameSession& s, const Vec3& world) {
     const platform::Camera* cam = s.engine().findObjectOfType<platform::Camera>();
@@ -46,7 +114,7 @@ inline int buildFromBar(GameSession& s) {
         const float side = dropped % 2 == 0 ? -0.45f : 0.45f;
         const Vec2 to = screenOfWorld(s, tray + Vec3(0, 0.4f, side));
         const std::size_t before = BuildManager::instance->onSceneBlocks.size();
-        s.drag(from, to, 20);
+        dragFromTo(s, from, to, 20);
         s.runUntil([&] { return BuildManager::instance->onSceneBlocks.size() > before; }, 400);
         s.frames(40);
         ++dropped;
@@ -61,9 +129,7 @@ public:
     explicit Steering(GameSession& s) : s_(s) {}
 
     bool run(const std::function<float(float)>& laneAt, const std::function<bool()>& done, int maxFrames) {
-        platform::ScriptedInput& in = s_.engine().subsystem<platform::Input>()->script();
-        const std::uint64_t first = s_.engine().time().frameCount + 1;
-        in.press(first, base_, 0);
+        press(s_, nextFrame(s_), base_);
         s_.frames(2);
         for (int i = 0; i < maxFrames; ++i) {
             if (done()) break;
@@ -74,10 +140,10 @@ public:
             const float want = laneAt(x);
             // Screen right steers towards -z; full deflection at 16 % of the screen width.
             const float dx = std::clamp(-(want - z) * 160.0f, -86.0f, 86.0f);
-            in.move(s_.engine().time().frameCount + 1, {base_.x + dx, base_.y}, 0);
+            moveTo(s_, s_.engine().time().frameCount + 1, {base_.x + dx, base_.y});
             s_.frames(1);
         }
-        in.release(s_.engine().time().frameCount + 1, base_, 0);
+        release(s_, s_.engine().time().frameCount + 1, base_);
         s_.frames(2);
         return done();
     }
