@@ -64,7 +64,7 @@ TEST(Steering, AFastDragIsClampedPerFrameAndTheSteeringPointStaysInItsBounds) {
     s.touch->maxDisplacement = 0.2f;
     s.touch->maxPositionX = 2;
     s.script().drag(s.frame() + 1, {100, 900}, {1000, 900}, 9); // 100 px a frame
-    s.frames(2); // down, first move
+    s.frames(2);                                                // down, first move
     EXPECT_NEAR(s.steering->transform().localPosition().z, 0.2f, 1e-5f);
     s.frames(20);
     const float afterOne = s.steering->transform().localPosition().z;
