@@ -3,7 +3,7 @@
 // starts from. It paints its body colour (material slot 1) and switches the border glow (slot 0)
 // that marks the bottom layer during the run.
 
-#include "game/build/BlockKindMap.hpp"
+#include "game/build/InsertionOrderedMap.hpp"
 #include "platform/core/Component.hpp"
 #include "platform/core/Math.hpp"
 

@@ -1,5 +1,5 @@
 #pragma once
-// A small map keyed by block kind that walks its entries in the order the kinds were first
+// A small map that walks its entries in the order the kinds were first
 // inserted: the weight table's log lines and draws depend on that order, which a hashed or sorted
 // map would not keep.
 
