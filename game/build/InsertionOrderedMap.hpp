@@ -1,7 +1,7 @@
 #pragma once
-// A small map that walks its entries in the order the kinds were first
-// inserted: the weight table's log lines and draws depend on that order, which a hashed or sorted
-// map would not keep.
+// A small map that walks its entries in the order their keys were first inserted: the block
+// supply's weight table, its log lines and its draws depend on that order, which a hashed or
+// sorted map would not keep.
 
 #include <cstddef>
 #include <utility>
