@@ -1,0 +1,570 @@
+#include "e2e/Autoplayer.hpp"
+
+#include "game/build/BuildManager.hpp"
+#include "game/build/TouchManager.hpp"
+#include "game/build/UIBlockButton.hpp"
+#include "game/build/UIManager.hpp"
+#include "game/build/blockData.hpp"
+#include "game/flow/levelManager.hpp"
+#include "game/meta/EndLevelManager.hpp"
+#include "game/meta/Tutorial_Manager.hpp"
+#include "game/run/Customer.hpp"
+#include "game/run/ObstacleBehaviour.hpp"
+#include "game/run/PlayerLocomotion.hpp"
+#include "game/run/customerPoint.hpp"
+#include "game/run/sewer.hpp"
+#include "kit/locomotion/Player.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/input/Input.hpp"
+#include "platform/physics/Collider.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/ui/RectTransform.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <limits>
+#include <map>
+
+namespace play {
+
+using platform::GameObject;
+using platform::Vec2;
+using platform::Vec3;
+
+namespace {
+
+// Where a finger rests on the screen (540 x 960 portrait): the middle of the scene, clear of every
+// control, for drags that steer a falling block; low in the middle for the joystick.
+constexpr Vec2 kSceneMiddle{270, 560};
+constexpr Vec2 kJoystickRest{270, 190};
+// A cell of a block, and the tray's half width across the street.
+constexpr float kCell = 0.3f;
+constexpr float kTrayHalf = 0.9f;
+// The street's usable width either side of its middle, and how far ahead the player looks.
+constexpr float kStreetHalf = 2.45f;
+constexpr float kLookAhead = 11.0f;
+
+bool shown(const platform::Ref<GameObject>& o) {
+    return o && o->activeInHierarchy();
+}
+
+bool hasKind(const BuildManager::BlockList& list, blockData::BlockType kind) {
+    for (const auto& b : list)
+        if (b)
+            if (const blockData* d = b->getComponent<blockData>(); d && d->type == kind) return true;
+    return false;
+}
+
+/// The cells (solid boxes) of a block, in world space.
+std::vector<Vec3> cellsOf(GameObject& block) {
+    std::vector<Vec3> cells;
+    for (platform::Collider* c : block.getComponentsInChildren<platform::Collider>())
+        if (!c->isTrigger) cells.push_back(c->transform().position());
+    return cells;
+}
+
+/// Top of the tower over each column of the tray (keyed by the column's index across the street).
+std::map<int, float> columnTops(const BuildManager& build, float trayTop) {
+    std::map<int, float> tops;
+    for (const auto& b : build.onSceneBlocks) {
+        if (!b) continue;
+        for (const Vec3& c : cellsOf(*b)) {
+            const int col = static_cast<int>(std::lround(c.z / kCell * 2.0f));
+            float& top = tops.try_emplace(col, trayTop).first->second;
+            top = std::max(top, c.y + kCell * 0.5f);
+        }
+    }
+    return tops;
+}
+
+float topOver(const std::map<int, float>& tops, float z, float trayTop) {
+    // Columns are kept at half-cell resolution, so a cell centred at z covers three keys.
+    const int mid = static_cast<int>(std::lround(z / kCell * 2.0f));
+    float top = trayTop;
+    for (int k = mid - 1; k <= mid + 1; ++k)
+        if (auto it = tops.find(k); it != tops.end()) top = std::max(top, it->second);
+    return top;
+}
+
+struct Hazard {
+    float minX, maxX, minZ, maxZ;
+};
+
+platform::Bounds boundsOf(GameObject& o) {
+    platform::Bounds b{o.transform().position(), Vec3(0)};
+    bool first = true;
+    for (platform::Collider* c : o.getComponentsInChildren<platform::Collider>()) {
+        const platform::Bounds cb = c->bounds();
+        if (first)
+            b = cb;
+        else
+            b.encapsulate(cb);
+        first = false;
+    }
+    return b;
+}
+
+} // namespace
+
+Autoplayer::Autoplayer(game_e2e::GameSession& session, Skill skill)
+    : s_(session), skill_(skill), random_(skill.seed) {}
+
+platform::Engine& Autoplayer::engine() {
+    return s_.engine();
+}
+
+void Autoplayer::step(int n) {
+    s_.frames(n);
+}
+
+// ---- Fingers ------------------------------------------------------------------------------------
+
+void Autoplayer::fingerDown(Vec2 at) {
+    // A finger comes back down a few frames after it lifted, never in the very next frame: the game
+    // reads a lift and a press at one spot with no frame between as a tap that lasts the whole press.
+    while (engine().time().frameCount < liftedAt_ + 3)
+        step();
+    engine().subsystem<platform::Input>()->script().press(engine().time().frameCount + 1, at, 0);
+    fingerHeld_ = true;
+    fingerAt_ = pressedAt_ = at;
+    step();
+}
+
+void Autoplayer::fingerMove(Vec2 at) {
+    engine().subsystem<platform::Input>()->script().move(engine().time().frameCount + 1, at, 0);
+    fingerAt_ = at;
+    step();
+}
+
+void Autoplayer::fingerUp(Vec2 at) {
+    engine().subsystem<platform::Input>()->script().release(engine().time().frameCount + 1, at, 0);
+    fingerHeld_ = false;
+    step();
+    liftedAt_ = engine().time().frameCount;
+}
+
+void Autoplayer::tap(Vec2 at) {
+    fingerDown(at);
+    fingerUp(at);
+}
+
+Vec2 Autoplayer::screenPointOf(GameObject& ui) {
+    auto* rect = ui.getComponent<platform::RectTransform>();
+    return rect ? rect->screenRect().center() : Vec2{-1, -1};
+}
+
+GameObject* Autoplayer::shownControl(const std::string& path) {
+    const auto slash = path.find('/');
+    GameObject* root = engine().find(path.substr(0, slash));
+    if (!root) return nullptr;
+    platform::Transform* t = &root->transform();
+    if (slash != std::string::npos) t = t->find(path.substr(slash + 1));
+    if (!t || !t->gameObject().activeInHierarchy()) return nullptr;
+    return &t->gameObject();
+}
+
+bool Autoplayer::tapControl(const std::string& path) {
+    GameObject* control = shownControl(path);
+    if (!control) return false;
+    tap(screenPointOf(*control));
+    return true;
+}
+
+bool Autoplayer::waitFor(const std::function<bool()>& done, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (done()) return true;
+        step();
+    }
+    return done();
+}
+
+bool Autoplayer::playFromTitle() {
+    const int before = s_.active();
+    if (!waitFor([&] { return shownControl("Title Canvas/Play") != nullptr; }, 60)) return false;
+    tapControl("Title Canvas/Play");
+    return waitFor([&] { return s_.active() != before && BuildManager::instance; }, 60);
+}
+
+// ---- Build stage --------------------------------------------------------------------------------
+
+int Autoplayer::blocksWanted() const {
+    // One block per order, and a spare for the knocks and throws a run brings.
+    return std::max(3, customers_ + 1);
+}
+
+float Autoplayer::bestLane(GameObject& block) {
+    BuildManager& build = *BuildManager::instance;
+    const float trayTop = build.platform->transform().position().y + 0.06f;
+    const std::map<int, float> tops = columnTops(build, trayTop);
+    const Vec3 centre = block.transform().position();
+    const std::vector<Vec3> cells = cellsOf(block);
+    float best = 0, bestRest = std::numeric_limits<float>::max();
+    // Lanes from the middle outwards, so a tie keeps the tower centred.
+    std::vector<float> lanes = build.blockGridTransformsZ;
+    std::sort(lanes.begin(), lanes.end(), [](float a, float b) { return std::fabs(a) < std::fabs(b); });
+    for (float lane : lanes) {
+        float rest = -std::numeric_limits<float>::max();
+        bool inside = true;
+        for (const Vec3& c : cells) {
+            const float z = lane + (c.z - centre.z);
+            if (std::fabs(z) > kTrayHalf - kCell * 0.5f + 0.01f) inside = false;
+            // The block comes to rest where its lowest point over each column meets that column.
+            rest = std::max(rest, topOver(tops, z, trayTop) - (c.y - centre.y - kCell * 0.5f));
+        }
+        if (!inside) continue;
+        if (rest < bestRest - 0.01f) best = lane, bestRest = rest;
+    }
+    return best;
+}
+
+void Autoplayer::steerFallingBlock(float lane) {
+    TouchManager* touch = TouchManager::instance.get();
+    BuildManager& build = *BuildManager::instance;
+    if (!touch || !touch->referencePoint) return;
+    GameObject& point = *touch->referencePoint;
+    const float z0 = point.transform().position().z;
+    // A hint asking for a drag is followed even when the block already falls where it should.
+    const bool hinted = shownControl("Tutorial Canvas/Hint 1 Steer") != nullptr;
+    if (std::fabs(lane - z0) < 0.05f && !hinted) return;
+    if (hinted) step(30); // reading the hint
+    // A horizontal drag pushes the steering point sideways; which way the screen's right takes it
+    // is read off the first move, as a player would.
+    fingerDown(kSceneMiddle);
+    fingerMove(kSceneMiddle + Vec2{12, 0});
+    float perPixel = (point.transform().position().z - z0) / 12.0f;
+    if (std::fabs(perPixel) < 1e-5f) perPixel = -0.0025f;
+    if (hinted)
+        for (int i = 0; i < 12; ++i)
+            fingerMove(fingerAt_ + Vec2{i < 6 ? 12.0f : 0.0f, 0});
+    for (int i = 0; i < 90 && build.spawnedObject; ++i) {
+        const float left = lane - point.transform().position().z;
+        if (std::fabs(left) < 0.04f) break;
+        const float dx = std::clamp(left / perPixel, -30.0f, 30.0f);
+        Vec2 next = fingerAt_ + Vec2{dx, 0};
+        next.x = std::clamp(next.x, 10.0f, 530.0f);
+        if (std::fabs(next.x - fingerAt_.x) < 0.5f) break;
+        fingerMove(next);
+    }
+    // Lifted well away from where it went down: a lift close to the start would count as a tap and
+    // turn the block.
+    Vec2 up = fingerAt_;
+    if (std::fabs(up.x - pressedAt_.x) < 8) up.y += 10;
+    fingerUp(up);
+}
+
+bool Autoplayer::askForBlock() {
+    BuildManager& build = *BuildManager::instance;
+    if (!tapControl("Build UI/New Block")) return false;
+    if (!waitFor([&] { return static_cast<bool>(build.spawnedObject); }, 20)) return false;
+    GameObject* block = build.spawnedObject.get();
+    step(2);
+    if (build.spawnedObject.get() == block && engine().time().timeScale > 0)
+        steerFallingBlock(bestLane(*block));
+    // Landing, with the tutorial's pause (a hint waits for a turn of the falling block) met by a tap.
+    const bool landed = waitFor(
+        [&] {
+            if (build.spawnedObject && engine().time().timeScale == 0) tap(kSceneMiddle);
+            if (std::getenv("PLAY_TRACE") && build.tutorial_Manager && engine().time().frameCount % 10 == 0)
+                std::printf("frame %llu event %d scale %.1f y %.2f\n",
+                            (unsigned long long)engine().time().frameCount,
+                            build.tutorial_Manager->currentEvent, engine().time().timeScale,
+                            build.spawnedObject ? build.spawnedObject->transform().position().y : -1.0f);
+            return !build.spawnedObject;
+        },
+        60 * 12);
+    step(20); // the tower settles before the next block
+    return landed;
+}
+
+bool Autoplayer::dropFromBar(GameObject& slot) {
+    BuildManager& build = *BuildManager::instance;
+    auto* button = slot.getComponentInChildren<UIBlockButton>();
+    GameObject* pick =
+        button ? button->gameObject().activeInHierarchy() ? &button->gameObject() : nullptr : nullptr;
+    if (!pick) return false;
+    const float trayTop = build.platform->transform().position().y + 0.06f;
+    const std::map<int, float> tops = columnTops(build, trayTop);
+    // Side by side across the tray first, so the bottom layer offers several kinds.
+    float bestZ = 0, bestTop = std::numeric_limits<float>::max();
+    for (float z : {-0.45f, 0.45f, 0.0f, -0.3f, 0.3f}) {
+        float top = trayTop;
+        for (float dz = -0.45f; dz <= 0.451f; dz += 0.15f)
+            if (std::fabs(z + dz) <= kTrayHalf) top = std::max(top, topOver(tops, z + dz, trayTop));
+        if (top < bestTop - 0.01f) bestZ = z, bestTop = top;
+    }
+    const Vec3 tray = build.platform->transform().position();
+    const platform::Camera* camera = engine().findObjectOfType<platform::Camera>();
+    const Vec3 at = camera->worldToScreenPoint({tray.x, bestTop + 0.45f, bestZ});
+    const Vec2 from = screenPointOf(*pick), to{at.x, at.y};
+    const std::size_t before = build.onSceneBlocks.size();
+    fingerDown(from);
+    for (int i = 1; i <= 20; ++i)
+        fingerMove(from + (to - from) * (static_cast<float>(i) / 20.0f));
+    fingerUp(to);
+    const bool landed = waitFor([&] { return build.onSceneBlocks.size() > before; }, 60 * 6);
+    step(30);
+    return landed;
+}
+
+bool Autoplayer::build(LevelResult& r) {
+    if (!waitFor([&] { return BuildManager::instance && UIManager::instance; }, 30)) {
+        r.stopped = "no build stage";
+        return false;
+    }
+    step(12); // the orders are counted a tenth of a second into the level
+    customers_ = static_cast<int>(engine().findObjectsOfType<Customer>().size());
+    r.customers = customers_;
+    BuildManager& build = *BuildManager::instance;
+    UIManager& ui = *UIManager::instance;
+    // The bar first: the start control only shows once it is empty.
+    for (int guard = 0; guard < 16 && !ui.UIBlocks.empty(); ++guard) {
+        GameObject* slot = ui.UIBlocks.front().get();
+        if (!slot || !dropFromBar(*slot)) {
+            if (slot && guard > 8) break;
+        }
+    }
+    for (int guard = 0; guard < 24; ++guard) {
+        if (static_cast<int>(build.holdingBlocks.size()) >= blocksWanted()) break;
+        if (!shownControl("Build UI/New Block")) break;
+        const bool ok = askForBlock();
+        if (std::getenv("PLAY_TRACE"))
+            std::printf("asked for a block: %d, tower %zu, time scale %.1f\n", ok, build.onSceneBlocks.size(),
+                        engine().time().timeScale);
+    }
+    // The tutorial shows the start control only after its hints; wait for it a while.
+    if (!waitFor(
+            [&] {
+                if (build.spawnedObject && engine().time().timeScale == 0) tap(kSceneMiddle);
+                return shownControl("Build UI/Start") != nullptr && !build.spawnedObject;
+            },
+            60 * 8)) {
+        r.stopped = "the start control never showed";
+        return false;
+    }
+    r.blocksBuilt = static_cast<int>(build.onSceneBlocks.size());
+    tapControl("Build UI/Start");
+    if (!waitFor([&] { return levelManager::instance->currentLevel == levelManager::LevelType::RUNNING; },
+                 180)) {
+        r.stopped = "the run never started";
+        return false;
+    }
+    return true;
+}
+
+// ---- Run stage ----------------------------------------------------------------------------------
+
+float Autoplayer::towerHalfWidth() {
+    float half = 0.32f; // the courier's own body
+    if (BuildManager* build = BuildManager::instance.get()) {
+        const float mid = build->platform ? build->platform->transform().position().z : 0;
+        for (const auto& b : build->holdingBlocks)
+            if (b)
+                for (const Vec3& c : cellsOf(*b))
+                    half = std::max(half, std::fabs(c.z - mid) + kCell * 0.5f);
+    }
+    return half;
+}
+
+float Autoplayer::clearOfHazards(float aim, float x, float halfWidth) {
+    std::vector<Hazard> hazards;
+    const auto add = [&](GameObject& o) {
+        const platform::Bounds b = boundsOf(o);
+        if (b.max().x < x - 1.5f || b.min().x > x + kLookAhead) return;
+        hazards.push_back({b.min().x, b.max().x, b.min().z, b.max().z});
+    };
+    for (ObstacleBehaviour* o : engine().findObjectsOfType<ObstacleBehaviour>())
+        add(o->gameObject());
+    for (sewer* h : engine().findObjectsOfType<sewer>())
+        add(h->gameObject());
+    const float margin = halfWidth + 0.25f;
+    const auto free = [&](float z) {
+        for (const Hazard& h : hazards)
+            if (z + margin > h.minZ && z - margin < h.maxZ) return false;
+        return true;
+    };
+    if (free(aim)) return aim;
+    // The nearest free line across the street, looking both ways from the aim.
+    for (float d = 0.1f; d <= 2 * kStreetHalf; d += 0.1f) {
+        for (float z : {aim + d, aim - d})
+            if (std::fabs(z) <= kStreetHalf && free(z)) return z;
+    }
+    return aim;
+}
+
+float Autoplayer::aimAlongTheStreet(int& wantThrow) {
+    wantThrow = 0;
+    levelManager& level = *levelManager::instance;
+    BuildManager& build = *BuildManager::instance;
+    const float x = level.player->transform().position().x;
+    const float z = level.player->transform().position().z;
+    std::vector<customerPoint*> ahead;
+    for (customerPoint* p : engine().findObjectsOfType<customerPoint>())
+        if (!p->trigered && p->transform().position().x > x - 0.3f && p->customer) ahead.push_back(p);
+    std::sort(ahead.begin(), ahead.end(), [](customerPoint* a, customerPoint* b) {
+        return a->transform().position().x < b->transform().position().x;
+    });
+    float aim = z;
+    for (customerPoint* p : ahead) {
+        const Vec3 at = p->transform().position();
+        const blockData::BlockType wanted = p->customer->cargoType;
+        if (hasKind(build.blocksOnPlatform, wanted)) {
+            if (at.x - x < kLookAhead + 4) aim = at.z;
+            break;
+        }
+        // Wanted but buried: throw bottom blocks up until it comes down to the platform.
+        if (hasKind(build.holdingBlocks, wanted) || hasKind(build.throwedBlocks, wanted)) {
+            if (at.x - x < 26 && at.x - x > 2.5f) wantThrow = 1;
+            break;
+        }
+        // Nothing to give this customer: look at the next one.
+    }
+    return clearOfHazards(aim, x, towerHalfWidth());
+}
+
+bool Autoplayer::run(LevelResult& r) {
+    levelManager& level = *levelManager::instance;
+    BuildManager& build = *BuildManager::instance;
+    PlayerLocomotion* courier = level.player ? level.player->getComponent<PlayerLocomotion>() : nullptr;
+    platform::LogCapture log;
+    log.silence(true);
+    std::normal_distribution<float> noise(0.0f, 1.0f);
+    std::deque<float> seen; // aims not yet acted on, one per frame of reaction time
+    const std::size_t lag = static_cast<std::size_t>(std::lround(skill_.reaction * 60.0f));
+    float wander = 0;
+    int throwsAtThisPoint = 0;
+    std::size_t lastTower = build.onSceneBlocks.size();
+    int lastServed = level.satisfiedCustommer;
+    std::size_t hitsSeen = 0;
+    const auto results = [&] {
+        EndLevelManager* end = EndLevelManager::instance.get();
+        return end && (shown(end->nextLevelButton) || shown(end->rePlayButton));
+    };
+    fingerDown(kJoystickRest);
+    for (int frame = 0; frame < 60 * 90; ++frame) {
+        if (results()) break;
+        if (courier && courier->falling()) {
+            r.fellInSewer = true;
+            break;
+        }
+        // Losses: whatever left the tower this frame without a delivery.
+        const std::size_t tower = build.onSceneBlocks.size();
+        const int served = level.satisfiedCustommer;
+        std::size_t hits = 0;
+        for (const std::string& line : log.lines())
+            if (line == "here") ++hits;
+        if (tower < lastTower) {
+            const int gone = static_cast<int>(lastTower - tower) - (served - lastServed);
+            if (gone > 0) (hits > hitsSeen ? r.lostToObstacles : r.lostOther) += gone;
+        }
+        if (hits > hitsSeen) r.obstacleHits += static_cast<int>(hits - hitsSeen);
+        if (served > lastServed) throwsAtThisPoint = 0;
+        lastTower = tower, lastServed = served, hitsSeen = hits;
+
+        const bool paused = engine().time().timeScale == 0;
+        int wantThrow = 0;
+        float aim = aimAlongTheStreet(wantThrow);
+        if (frame % 30 == 0) wander = skill_.steerNoise * noise(random_);
+        seen.push_back(aim + wander);
+        while (seen.size() > lag + 1)
+            seen.pop_front();
+        aim = seen.front();
+
+        // The tutorial stops the street for a throw; otherwise throw when the wanted block is buried,
+        // one throw at a time, with the thrown block back on the stack first.
+        const bool throwNow =
+            paused || (wantThrow && build.throwedBlocks.empty() && !build.blocksOnPlatform.empty() &&
+                       throwsAtThisPoint < 8 && level.currentLevel == levelManager::LevelType::RUNNING);
+        if (throwNow) {
+            // Lift the steering finger away from where it went down (a lift on the spot is a tap).
+            Vec2 up = fingerAt_;
+            if (std::fabs(up.x - pressedAt_.x) < 8)
+                up.x = pressedAt_.x + (up.x < pressedAt_.x ? -8.0f : 8.0f);
+            fingerMove(up);
+            fingerUp(up);
+            tap(kJoystickRest);
+            ++r.throws;
+            ++throwsAtThisPoint;
+            fingerDown(kJoystickRest);
+            if (!paused) step(4); // the throw takes the block off the bottom layer a moment later
+            continue;
+        }
+        const float swerve = level.SwerveReference ? level.SwerveReference->transform().position().z : 0;
+        if (std::getenv("PLAY_TRACE") && frame % 15 == 0)
+            std::printf("f%d x %.1f z %.2f aim %.2f swerve %.2f hold %zu bottom %zu thrown %zu tower %zu "
+                        "served %d want %d\n",
+                        frame, level.player->transform().position().x, level.player->transform().position().z,
+                        aim, swerve, build.holdingBlocks.size(), build.blocksOnPlatform.size(),
+                        build.throwedBlocks.size(), build.onSceneBlocks.size(), level.satisfiedCustommer,
+                        wantThrow);
+        // Screen right steers towards -z; full deflection at 16 % of the screen's width.
+        const float dx = std::clamp(-(aim - swerve) * 160.0f, -86.0f, 86.0f);
+        fingerMove({pressedAt_.x + dx, pressedAt_.y});
+    }
+    if (fingerHeld_) {
+        Vec2 up = fingerAt_;
+        if (std::fabs(up.x - pressedAt_.x) < 8) up.y += 12;
+        fingerUp(up);
+    }
+    r.served = level.satisfiedCustommer;
+    if (r.fellInSewer) {
+        r.stopped = "fell into a sewer";
+        return false;
+    }
+    if (!results()) {
+        r.stopped = "the results never showed";
+        return false;
+    }
+    r.finished = true;
+    r.blocksCarried = static_cast<int>(build.holdingBlocks.size());
+    r.gold = level.obtainedGold;
+    r.won = shown(EndLevelManager::instance->nextLevelButton);
+    return true;
+}
+
+LevelResult Autoplayer::playLevel() {
+    LevelResult r;
+    r.buildIndex = s_.active();
+    const float t0 = engine().time().time;
+    if (build(r)) run(r);
+    r.seconds = engine().time().time - t0;
+    if (r.fellInSewer) {
+        // The level reloads after the fall: wait for its fresh build stage.
+        const levelManager* old = levelManager::instance.get();
+        waitFor([&] { return levelManager::instance && levelManager::instance.get() != old; }, 60 * 6);
+        step(3);
+    }
+    return r;
+}
+
+bool Autoplayer::pressResultButton() {
+    EndLevelManager* end = EndLevelManager::instance.get();
+    if (!end) return false;
+    GameObject* button = shown(end->nextLevelButton) ? end->nextLevelButton.get()
+                         : shown(end->rePlayButton)  ? end->rePlayButton.get()
+                                                     : nullptr;
+    if (!button) return false;
+    const levelManager* old = levelManager::instance.get();
+    tap(screenPointOf(*button));
+    return waitFor([&] { return levelManager::instance.get() != old || !EndLevelManager::instance; }, 60) &&
+           waitFor([&] { return !levelManager::instance || levelManager::instance.get() != old; }, 10);
+}
+
+std::vector<LevelResult> Autoplayer::winLevel(int attempts) {
+    std::vector<LevelResult> all;
+    for (int i = 0; i < attempts; ++i) {
+        all.push_back(playLevel());
+        const LevelResult& r = all.back();
+        if (r.fellInSewer) continue;
+        if (!r.finished) break;
+        pressResultButton();
+        step(3);
+        if (r.won) break;
+    }
+    return all;
+}
+
+} // namespace play
