@@ -1,5 +1,6 @@
 #include "game/Game.hpp"
 #include "game/run/AnimationEventHandler.hpp"
+#include "game/run/CoinPop.hpp"
 #include "game/run/Customer.hpp"
 #include "game/run/EnviromentGenerator.hpp"
 #include "game/run/FinishLine.hpp"
@@ -39,4 +40,5 @@ void registerRunTypes(platform::Engine& engine) {
     r.component<UIRoad>("UIRoad");
     r.component<GetMeshSize>("GetMeshSize");
     r.component<RunStageVisibility>("RunStageVisibility");
+    r.component<CoinPop>("CoinPop");
 }
