@@ -234,3 +234,39 @@ TEST(FloorRule, AThrownBlockThatMissesTheStackLeavesNoDeadEntryBehind) {
     EXPECT_TRUE(s.build->throwedBlocks.empty());
     EXPECT_TRUE(s.build->onSceneBlocks.empty());
 }
+
+TEST(LandingProbe, OnlyTheControlledOrBarDroppedBlockLandsOnABlockInTheBuildStage) {
+    struct Case {
+        const char* name;
+        bool controlled;
+        bool fromBar;
+        bool running;
+        const char* otherTag;
+        bool lands;
+    };
+    for (const Case& c : {Case{"controlled", true, false, false, "block", true},
+                          Case{"from the bar", false, true, false, "block", true},
+                          Case{"stranger", false, false, false, "block", false},
+                          Case{"in the run", true, false, true, "block", false},
+                          Case{"on the floor", true, false, false, "floor", false}}) {
+        BuildScene s;
+        GameObject& b = s.engine().instantiate(*s.templateAt(kBlockTemplates[1]), {0.62f, 2, 0},
+                                               platform::math::identity());
+        if (c.controlled) s.build->spawnedObject = &b;
+        b.getComponent<BlockChecker>()->droppedFromBar = c.fromBar;
+        if (c.running) s.setStage(levelManager::LevelType::RUNNING);
+        GameObject& other = s.engine().createObject("Other");
+        other.setTag(c.otherTag);
+        b.getComponent<BlockChecker>()->onCollisionEnter(touching(other));
+        EXPECT_EQ(b.getComponent<BlockChecker>()->locked, c.lands) << c.name;
+        EXPECT_EQ(BuildManager::contains(s.build->onSceneBlocks, &b), c.lands) << c.name;
+        EXPECT_EQ(b.transform().parent() == &s.platform->transform(), c.lands) << c.name;
+        if (c.lands) {
+            EXPECT_FALSE(s.build->spawnedObject) << c.name;
+            EXPECT_FALSE(bodyOf(b).isKinematic) << c.name;
+        }
+        // A second contact changes nothing.
+        b.getComponent<BlockChecker>()->onCollisionEnter(touching(other));
+        EXPECT_LE(s.build->onSceneBlocks.size(), 1u) << c.name;
+    }
+}
