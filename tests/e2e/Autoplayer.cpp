@@ -16,6 +16,7 @@
 #include "kit/locomotion/Player.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/core/Template.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/physics/Collider.hpp"
 #include "platform/render/Camera.hpp"
@@ -28,6 +29,8 @@
 #include <deque>
 #include <limits>
 #include <map>
+#include <optional>
+#include <unordered_map>
 
 namespace play {
 
@@ -47,6 +50,8 @@ constexpr float kTrayHalf = 0.9f;
 // The street's usable width either side of its middle, and how far ahead the player looks.
 constexpr float kStreetHalf = 2.45f;
 constexpr float kLookAhead = 11.0f;
+// Units per second the courier covers along the street (its two movement steps together).
+constexpr float kCourierSpeed = 10.0f;
 
 bool shown(const platform::Ref<GameObject>& o) {
     return o && o->activeInHierarchy();
@@ -66,6 +71,19 @@ std::vector<Vec3> cellsOf(GameObject& block) {
         if (!c->isTrigger) cells.push_back(c->transform().position());
     return cells;
 }
+
+/// The cells of a block template relative to its root, as the bar's icon shows the shape.
+std::vector<Vec3> cellsOf(const platform::Template& t) {
+    std::vector<Vec3> cells;
+    for (platform::Collider* c : t.root().getComponentsInChildren<platform::Collider>(true))
+        if (!c->isTrigger && &c->gameObject() != &t.root()) cells.push_back(c->transform().localPosition());
+    return cells;
+}
+
+/// Where a block with these cells (relative to its centre) comes to rest with its centre above z,
+/// or nothing when a cell would hang off the tray.
+std::optional<float> restingHeight(const std::map<int, float>& tops, const std::vector<Vec3>& cells, float z,
+                                   float trayTop);
 
 /// Top of the tower over each column of the tray (keyed by the column's index across the street).
 std::map<int, float> columnTops(const BuildManager& build, float trayTop) {
@@ -88,6 +106,18 @@ float topOver(const std::map<int, float>& tops, float z, float trayTop) {
     for (int k = mid - 1; k <= mid + 1; ++k)
         if (auto it = tops.find(k); it != tops.end()) top = std::max(top, it->second);
     return top;
+}
+
+std::optional<float> restingHeight(const std::map<int, float>& tops, const std::vector<Vec3>& cells, float z,
+                                   float trayTop) {
+    float rest = -std::numeric_limits<float>::max();
+    for (const Vec3& c : cells) {
+        const float cz = z + c.z;
+        if (std::fabs(cz) > kTrayHalf - kCell * 0.5f + 0.01f) return std::nullopt;
+        // The block's centre ends where its lowest point over each column meets that column.
+        rest = std::max(rest, topOver(tops, cz, trayTop) - (c.y - kCell * 0.5f));
+    }
+    return rest;
 }
 
 struct Hazard {
@@ -191,9 +221,22 @@ bool Autoplayer::playFromTitle() {
 
 // ---- Build stage --------------------------------------------------------------------------------
 
-int Autoplayer::blocksWanted() const {
-    // One block per order, and a spare for the knocks and throws a run brings.
-    return std::max(3, customers_ + 1);
+bool Autoplayer::moreBlocksWanted() {
+    BuildManager& build = *BuildManager::instance;
+    const int have = static_cast<int>(build.holdingBlocks.size());
+    // One block per order and a spare for the knocks and throws a run brings; beyond that, more only
+    // while some order has no block of its kind yet, and never a tower that sways itself apart.
+    if (have < std::max(3, customers_ + 1)) return true;
+    if (have >= customers_ + 5) return false;
+    std::map<int, int> short_;
+    for (Customer* c : engine().findObjectsOfType<Customer>())
+        ++short_[static_cast<int>(c->cargoType)];
+    for (const auto& b : build.holdingBlocks)
+        if (b)
+            if (const blockData* d = b->getComponent<blockData>()) --short_[static_cast<int>(d->type)];
+    for (const auto& [kind, n] : short_)
+        if (n > 0) return true;
+    return false;
 }
 
 float Autoplayer::bestLane(GameObject& block) {
@@ -201,23 +244,16 @@ float Autoplayer::bestLane(GameObject& block) {
     const float trayTop = build.platform->transform().position().y + 0.06f;
     const std::map<int, float> tops = columnTops(build, trayTop);
     const Vec3 centre = block.transform().position();
-    const std::vector<Vec3> cells = cellsOf(block);
+    std::vector<Vec3> cells = cellsOf(block);
+    for (Vec3& c : cells)
+        c -= centre;
     float best = 0, bestRest = std::numeric_limits<float>::max();
     // Lanes from the middle outwards, so a tie keeps the tower centred.
     std::vector<float> lanes = build.blockGridTransformsZ;
     std::sort(lanes.begin(), lanes.end(), [](float a, float b) { return std::fabs(a) < std::fabs(b); });
-    for (float lane : lanes) {
-        float rest = -std::numeric_limits<float>::max();
-        bool inside = true;
-        for (const Vec3& c : cells) {
-            const float z = lane + (c.z - centre.z);
-            if (std::fabs(z) > kTrayHalf - kCell * 0.5f + 0.01f) inside = false;
-            // The block comes to rest where its lowest point over each column meets that column.
-            rest = std::max(rest, topOver(tops, z, trayTop) - (c.y - centre.y - kCell * 0.5f));
-        }
-        if (!inside) continue;
-        if (rest < bestRest - 0.01f) best = lane, bestRest = rest;
-    }
+    for (float lane : lanes)
+        if (const auto rest = restingHeight(tops, cells, lane, trayTop); rest && *rest < bestRest - 0.01f)
+            best = lane, bestRest = *rest;
     return best;
 }
 
@@ -288,17 +324,27 @@ bool Autoplayer::dropFromBar(GameObject& slot) {
     if (!pick) return false;
     const float trayTop = build.platform->transform().position().y + 0.06f;
     const std::map<int, float> tops = columnTops(build, trayTop);
-    // Side by side across the tray first, so the bottom layer offers several kinds.
+    // The lowest place on the tray that the icon's shape fits, so the first blocks lie side by side
+    // and the bottom layer offers several kinds; cells in line with the tray's columns first.
+    std::vector<Vec3> cells;
+    if (button->inGameBlockPrefab) cells = cellsOf(*button->inGameBlockPrefab);
     float bestZ = 0, bestTop = std::numeric_limits<float>::max();
-    for (float z : {-0.45f, 0.45f, 0.0f, -0.3f, 0.3f}) {
-        float top = trayTop;
-        for (float dz = -0.45f; dz <= 0.451f; dz += 0.15f)
-            if (std::fabs(z + dz) <= kTrayHalf) top = std::max(top, topOver(tops, z + dz, trayTop));
-        if (top < bestTop - 0.01f) bestZ = z, bestTop = top;
+    for (int k = 0; k <= 10; ++k) {
+        const float z = (k % 2 ? 1.0f : -1.0f) * static_cast<float>((k + 1) / 2) * 0.15f;
+        const auto rest = restingHeight(tops, cells, z, trayTop);
+        if (!rest) continue;
+        bool aligned = true;
+        for (const Vec3& c : cells) {
+            const float r = std::fmod(std::fabs(z + c.z) + 0.15f, 0.3f);
+            aligned = aligned && (r < 0.01f || r > 0.29f);
+        }
+        const float score = *rest + (aligned ? 0.0f : 0.05f);
+        if (score < bestTop - 0.01f) bestZ = z, bestTop = score;
     }
+    if (bestTop == std::numeric_limits<float>::max()) bestTop = trayTop;
     const Vec3 tray = build.platform->transform().position();
     const platform::Camera* camera = engine().findObjectOfType<platform::Camera>();
-    const Vec3 at = camera->worldToScreenPoint({tray.x, bestTop + 0.45f, bestZ});
+    const Vec3 at = camera->worldToScreenPoint({tray.x, bestTop + 0.35f, bestZ});
     const Vec2 from = screenPointOf(*pick), to{at.x, at.y};
     const std::size_t before = build.onSceneBlocks.size();
     fingerDown(from);
@@ -328,7 +374,7 @@ bool Autoplayer::build(LevelResult& r) {
         }
     }
     for (int guard = 0; guard < 24; ++guard) {
-        if (static_cast<int>(build.holdingBlocks.size()) >= blocksWanted()) break;
+        if (!moreBlocksWanted()) break;
         if (!shownControl("Build UI/New Block")) break;
         const bool ok = askForBlock();
         if (std::getenv("PLAY_TRACE"))
@@ -370,28 +416,44 @@ float Autoplayer::towerHalfWidth() {
 }
 
 float Autoplayer::clearOfHazards(float aim, float x, float halfWidth) {
-    std::vector<Hazard> hazards;
+    // Each hazard ahead blocks the band across the street that it covers now and the band it will
+    // cover when the courier reaches it, judged from how it moved since the last look.
+    std::vector<Hazard> now, then;
+    const float dt = 1.0f / 60.0f;
     const auto add = [&](GameObject& o) {
         const platform::Bounds b = boundsOf(o);
+        const Vec3 c = b.center;
+        Vec3 v(0);
+        const std::uint64_t frame = engine().time().frameCount;
+        if (auto it = lastSeen_.find(&o); it != lastSeen_.end() && frame > it->second.second)
+            v = (c - it->second.first) / (dt * static_cast<float>(frame - it->second.second));
+        lastSeen_[&o] = {c, frame};
         if (b.max().x < x - 1.5f || b.min().x > x + kLookAhead) return;
-        hazards.push_back({b.min().x, b.max().x, b.min().z, b.max().z});
+        const float closing = std::max(2.0f, kCourierSpeed - v.x);
+        const float t = std::max(0.0f, b.min().x - x) / closing;
+        const float shift = std::clamp(v.z * t, -2 * kStreetHalf, 2 * kStreetHalf);
+        now.push_back({b.min().x, b.max().x, b.min().z, b.max().z});
+        then.push_back({b.min().x, b.max().x, b.min().z + shift, b.max().z + shift});
     };
     for (ObstacleBehaviour* o : engine().findObjectsOfType<ObstacleBehaviour>())
         add(o->gameObject());
     for (sewer* h : engine().findObjectsOfType<sewer>())
         add(h->gameObject());
     const float margin = halfWidth + 0.25f;
-    const auto free = [&](float z) {
-        for (const Hazard& h : hazards)
+    const auto clear = [&](float z, const std::vector<Hazard>& hs) {
+        for (const Hazard& h : hs)
             if (z + margin > h.minZ && z - margin < h.maxZ) return false;
         return true;
     };
+    const auto free = [&](float z) { return clear(z, now) && clear(z, then); };
     if (free(aim)) return aim;
-    // The nearest free line across the street, looking both ways from the aim.
-    for (float d = 0.1f; d <= 2 * kStreetHalf; d += 0.1f) {
-        for (float z : {aim + d, aim - d})
-            if (std::fabs(z) <= kStreetHalf && free(z)) return z;
-    }
+    // The nearest free line across the street, looking both ways from the aim; failing that, the
+    // line clear of where the hazards will be.
+    for (const auto& test : {std::function<bool(float)>(free),
+                             std::function<bool(float)>([&](float z) { return clear(z, then); })})
+        for (float d = 0.1f; d <= 2 * kStreetHalf; d += 0.1f)
+            for (float z : {aim + d, aim - d})
+                if (std::fabs(z) <= kStreetHalf && test(z)) return z;
     return aim;
 }
 
@@ -418,6 +480,7 @@ float Autoplayer::aimAlongTheStreet(int& wantThrow) {
         // Wanted but buried: throw bottom blocks up until it comes down to the platform.
         if (hasKind(build.holdingBlocks, wanted) || hasKind(build.throwedBlocks, wanted)) {
             if (at.x - x < 26 && at.x - x > 2.5f) wantThrow = 1;
+            throwFor_ = p;
             break;
         }
         // Nothing to give this customer: look at the next one.
@@ -436,6 +499,7 @@ bool Autoplayer::run(LevelResult& r) {
     const std::size_t lag = static_cast<std::size_t>(std::lround(skill_.reaction * 60.0f));
     float wander = 0;
     int throwsAtThisPoint = 0;
+    const customerPoint* lastThrowFor = nullptr;
     std::size_t lastTower = build.onSceneBlocks.size();
     int lastServed = level.satisfiedCustommer;
     std::size_t hitsSeen = 0;
@@ -443,6 +507,17 @@ bool Autoplayer::run(LevelResult& r) {
         EndLevelManager* end = EndLevelManager::instance.get();
         return end && (shown(end->nextLevelButton) || shown(end->rePlayButton));
     };
+    if (std::getenv("PLAY_TRACE")) {
+        std::printf("orders:");
+        for (customerPoint* p : engine().findObjectsOfType<customerPoint>())
+            std::printf(" %.0f:%s", p->transform().position().x, blockData::typeName(p->customer->cargoType));
+        std::printf("\nstack:");
+        for (const auto& b : build.holdingBlocks)
+            std::printf(" %s%s(%.2f,%.2f)", blockData::typeName(b->getComponent<blockData>()->type),
+                        BuildManager::contains(build.blocksOnPlatform, b.get()) ? "*" : "",
+                        b->transform().position().y, b->transform().position().z);
+        std::printf("\n");
+    }
     fingerDown(kJoystickRest);
     for (int frame = 0; frame < 60 * 90; ++frame) {
         if (results()) break;
@@ -461,7 +536,8 @@ bool Autoplayer::run(LevelResult& r) {
             if (gone > 0) (hits > hitsSeen ? r.lostToObstacles : r.lostOther) += gone;
         }
         if (hits > hitsSeen) r.obstacleHits += static_cast<int>(hits - hitsSeen);
-        if (served > lastServed) throwsAtThisPoint = 0;
+        if (served > lastServed || throwFor_ != lastThrowFor) throwsAtThisPoint = 0;
+        lastThrowFor = throwFor_;
         lastTower = tower, lastServed = served, hitsSeen = hits;
 
         const bool paused = engine().time().timeScale == 0;
@@ -528,6 +604,8 @@ bool Autoplayer::run(LevelResult& r) {
 LevelResult Autoplayer::playLevel() {
     LevelResult r;
     r.buildIndex = s_.active();
+    lastSeen_.clear();
+    throwFor_ = nullptr;
     const float t0 = engine().time().time;
     if (build(r)) run(r);
     r.seconds = engine().time().time - t0;

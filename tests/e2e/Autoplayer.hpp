@@ -12,9 +12,14 @@
 #include "e2e/GameSession.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
+
+class customerPoint;
 
 namespace platform {
 class GameObject;
@@ -92,7 +97,7 @@ private:
     bool askForBlock();
     float bestLane(platform::GameObject& block);
     void steerFallingBlock(float lane);
-    int blocksWanted() const;
+    bool moreBlocksWanted();
 
     // Run stage.
     bool run(LevelResult& r);
@@ -108,6 +113,10 @@ private:
     platform::Vec2 pressedAt_{0, 0};
     int customers_ = 0;
     std::uint64_t liftedAt_ = 0;
+    /// Where each hazard was at the last look, to judge how it moves.
+    std::unordered_map<const platform::GameObject*, std::pair<platform::Vec3, std::uint64_t>> lastSeen_;
+    /// The customer the last throws were for.
+    const customerPoint* throwFor_ = nullptr;
 };
 
 } // namespace play
