@@ -14,6 +14,8 @@
 #include "platform/core/Log.hpp"
 
 #include "platform/physics/Rigidbody.hpp"
+#include "platform/render/Material.hpp"
+#include "platform/render/MeshRenderer.hpp"
 #include <gtest/gtest.h>
 
 using namespace run_e2e;
@@ -89,7 +91,8 @@ TEST(RunLevel, ARouteOverTheDeliveryPointsServesTheCustomersAndTheNextLevelBanks
         lane, [&] { return EndLevelManager::instance && EndLevelManager::instance->fillAmount > 0; },
         60 * 30);
     for (std::size_t i = 0; i < points.size(); ++i)
-        served[i] = points[i]->trigered && points[i]->coinInfo->activeSelf();
+        served[i] = points[i]->trigered &&
+                    points[i]->renderer->material(0)->color("_BaseColor") == points[i]->successColor;
     const int servedCount = static_cast<int>(std::count(served.begin(), served.end(), true));
     EXPECT_GE(servedCount, 1) << "the route served at least one customer";
     EXPECT_EQ(level.satisfiedCustommer, servedCount);
