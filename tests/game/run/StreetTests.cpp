@@ -174,3 +174,75 @@ TEST(SausageCar, ACartWhoseEndsCoincideTurnsOnTheSpotBetweenBothHeadings) {
     EXPECT_EQ(cart.currentTargetRotation, Vec3(0, 0, 0));
     EXPECT_LT(glm::distance(c.transform().position(), Vec3(4, 0, 1)), 1e-4f);
 }
+
+namespace {
+
+struct Swipes {
+    RunScene s;
+    GameObject* target = nullptr;
+    playerMovment* m = nullptr;
+    int pushes = 0;
+
+    Swipes() {
+        target = &s.engine().createObject("Swerve Reference");
+        m = &mover(s, *target);
+        m->setEnabled(false); // only the swipe tests run
+    }
+    /// Runs `frames` frames, calling the touch or the mouse test after each, and counts the jumps.
+    void play(int frames, bool mouse) {
+        for (int i = 0; i < frames; ++i) {
+            s.frames(1);
+            const bool before = m->isJumping;
+            mouse ? m->swipe_pc() : m->swipe();
+            if (m->isJumping && !before) ++pushes;
+        }
+    }
+};
+
+} // namespace
+
+TEST(CourierSwipe, APressSpentInsideTheThresholdNeverSwipesByTouchButStillCanWithTheMouse) {
+    const struct {
+        const char* name;
+        bool mouse;
+        int firstStep; // pixels of the first movement
+        int pushes;
+    } cases[] = {
+        {"touch: a first movement inside the threshold spends the press", false, 3, 0},
+        {"touch: exactly the threshold is no swipe", false, 5, 0},
+        {"touch: beyond the threshold swipes once", false, 6, 1},
+        {"mouse: the press stays available until it travels far enough", true, 3, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Swipes w;
+        platform::ScriptedInput& in = w.s.script();
+        const std::uint64_t f = w.s.frame() + 1;
+        const int finger = c.mouse ? platform::ScriptedInput::kMouse : 0;
+        in.press(f, {100, 300}, finger);
+        in.move(f + 1, {100.0f + static_cast<float>(c.firstStep), 300}, finger);
+        in.move(f + 2, {160, 300}, finger); // then far beyond the threshold
+        in.release(f + 4, {160, 300}, finger);
+        w.play(6, c.mouse);
+        EXPECT_EQ(w.pushes, c.pushes);
+        EXPECT_FALSE(w.m->alreadyTouched) << "lifting frees the next press";
+    }
+}
+
+TEST(CourierSwipe, ACancelledTouchKeepsThePressSpentUntilALaterTouchEnds) {
+    Swipes w;
+    platform::ScriptedInput& in = w.s.script();
+    std::uint64_t f = w.s.frame() + 1;
+    in.press(f, {100, 300}, 0);
+    in.move(f + 1, {102, 300}, 0);
+    in.cancel(f + 2, 0);
+    w.play(4, false);
+    EXPECT_TRUE(w.m->alreadyTouched);
+    f = w.s.frame() + 1;
+    in.press(f, {100, 300}, 0);
+    in.move(f + 1, {180, 300}, 0);
+    in.release(f + 3, {180, 300}, 0);
+    w.play(5, false);
+    EXPECT_EQ(w.pushes, 0) << "no swipe while the cancelled press is still counted";
+    EXPECT_FALSE(w.m->alreadyTouched);
+}
