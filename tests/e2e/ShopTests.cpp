@@ -33,7 +33,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr int kShopIndex = 14;
-constexpr int kLevelIndex = 1;
+constexpr int kLevelIndex = 2; // the first level after the tutorial
 
 // The records the two accessory files and the gold file must hold, as the format's writer lays
 // them out: seven accessories (four hats, three pairs of glasses) with the cap and the round
