@@ -1,5 +1,6 @@
 #include "game/flow/FlowScene.hpp"
 
+#include "game/flow/MenuScreen.hpp"
 #include "game/flow/ProgressionEvents.hpp"
 #include "game/meta/CameraManager.hpp"
 #include "platform/animation/Animator.hpp"
@@ -234,6 +235,30 @@ TEST(LevelFlow, ASceneMissingAReferenceIsRefusedNamingSceneObjectAndField) {
     EXPECT_EQ(errors[0].field, "finishLine");
     EXPECT_FALSE(s.engine().scenes().loadPathNow("game/flow/level_missing_finish.json"));
     EXPECT_EQ(levelManager::instance.get(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(MenuScreen, TheFinalesShopComesBackToTheFinaleAndPlayAgainStartsTheFirstLevel) {
+    FlowScene s;
+    ASSERT_TRUE(s.load(13));
+    s.gameData(13);
+    s.frames(1);
+    auto& menu = s.engine().createObject("Menu").addComponent<MenuScreen>();
+    menu.openShop();
+    s.frames(1);
+    ASSERT_EQ(s.active(), 14);
+    EXPECT_EQ(SaveSystem::LoadLevelIndex(), 13);
+    levelManager::loadSavedLevel(s.engine());
+    s.frames(1);
+    ASSERT_EQ(s.active(), 13);
+    auto& again = s.engine().createObject("Menu").addComponent<MenuScreen>();
+    again.play();
+    s.frames(1);
+    EXPECT_EQ(s.active(), 1);
+    EXPECT_EQ(SaveSystem::LoadLevelIndex(), 13); // as loadFirstScene, play again saves nothing
 }
 
 } // namespace
