@@ -500,6 +500,7 @@ bool Autoplayer::run(LevelResult& r) {
     float wander = 0;
     int throwsAtThisPoint = 0;
     const customerPoint* lastThrowFor = nullptr;
+    std::size_t wantedFor = 0;
     std::size_t lastTower = build.onSceneBlocks.size();
     int lastServed = level.satisfiedCustommer;
     std::size_t hitsSeen = 0;
@@ -551,8 +552,10 @@ bool Autoplayer::run(LevelResult& r) {
 
         // The tutorial stops the street for a throw; otherwise throw when the wanted block is buried,
         // one throw at a time, with the thrown block back on the stack first.
+        // A throw, like a turn of the finger, comes a reaction time after the need shows.
+        wantedFor = wantThrow ? wantedFor + 1 : 0;
         const bool throwNow =
-            paused || (wantThrow && build.throwedBlocks.empty() && !build.blocksOnPlatform.empty() &&
+            paused || (wantedFor > lag && build.throwedBlocks.empty() && !build.blocksOnPlatform.empty() &&
                        throwsAtThisPoint < 8 && level.currentLevel == levelManager::LevelType::RUNNING);
         if (throwNow) {
             // Lift the steering finger away from where it went down (a lift on the spot is a tap).
