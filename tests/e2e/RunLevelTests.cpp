@@ -18,6 +18,8 @@
 #include "platform/render/MeshRenderer.hpp"
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace run_e2e;
 
 namespace {
@@ -171,13 +173,32 @@ TEST(RunLevel, RunningIntoAnObstacleCostsTwoBlocksOnceWhileTheCourierIsInside) {
     Steering steer(s);
     // Straight into the first obstacle, then on in the same lane through it.
     const auto lane = [&](float) { return at.z; };
+    // The stack as it stood in the frame before the hit (a hard turn may have cost a block before).
+    std::size_t beforeHit = before;
+    std::vector<GameObject*> snapshot;
     steer.run(
-        lane, [&] { return log.count("here") > 0; }, 60 * 10);
+        lane,
+        [&] {
+            if (log.count("here") > 0) return true;
+            beforeHit = build.holdingBlocks.size();
+            snapshot.clear();
+            for (const auto& b : build.holdingBlocks)
+                snapshot.push_back(b.get());
+            return false;
+        },
+        60 * 10);
     ASSERT_EQ(log.count("here"), 1);
     Recorder::get().mark("hit", s.engine().time().frameCount);
     EXPECT_FALSE(first->canHit) << "recovering";
     const std::size_t afterHit = build.holdingBlocks.size();
-    EXPECT_LE(afterHit, before - 2);
+    EXPECT_LE(afterHit, beforeHit - 2);
+    // The two highest blocks of the stack are the ones knocked off.
+    std::sort(snapshot.begin(), snapshot.end(), [](GameObject* a, GameObject* b) {
+        return a->transform().position().y > b->transform().position().y;
+    });
+    ASSERT_GE(snapshot.size(), 3u);
+    EXPECT_FALSE(BuildManager::contains(build.holdingBlocks, snapshot[0]));
+    EXPECT_FALSE(BuildManager::contains(build.holdingBlocks, snapshot[1]));
     steer.run(
         lane, [&] { return levelManager::instance->player->transform().position().x > at.x + 4; }, 60 * 10);
     EXPECT_EQ(log.count("here"), 1) << "the courier passing through is hit once";
