@@ -90,4 +90,7 @@ BENCHMARK(BM_BuildStageFrame30BlockTower)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
+// The run stage's frame, kept with the run stage's code.
+#include "game_run.hpp"
+
 BENCHMARK_MAIN();

@@ -103,8 +103,11 @@ void Tutorial_Manager::boxOpenEvent() {
     if (build && build->spawnedObject) return;
     if (currentEvent > 2) return;
     if (currentEvent == 2) {
-        if (UIManager* ui = UIManager::instance.get())
-            if (platform::GameObject* button = ui->newBlockButton.get()) button->setActive(false);
+        // When the guard refuses the advance (the press came within 200 ms of the previous hint
+        // change) the control stays: hiding it anyway would leave the player with no way on.
+        if (!imune)
+            if (UIManager* ui = UIManager::instance.get())
+                if (platform::GameObject* button = ui->newBlockButton.get()) button->setActive(false);
         openNextEventWithDelay(1);
     } else {
         openNextEvent();

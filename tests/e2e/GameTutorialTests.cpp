@@ -97,3 +97,35 @@ TEST(GameTutorial, HintsFollowTheFirstActionsAndThePauseWaitsForATurn) {
 }
 
 } // namespace
+
+namespace {
+
+// A player who skips the steering hint and presses the new-block control again moves the hints on
+// with that very touch; the press then comes within the hint guard. The control must stay, or the
+// tutorial could never reach its start.
+TEST(GameTutorial, PressingAgainWithoutSteeringNeverStrandsThePlayer) {
+    GameSession s;
+    ASSERT_TRUE(s.loadNow(1));
+    ASSERT_TRUE(s.runUntil([&] { return static_cast<bool>(BuildManager::instance); }, 10));
+    s.frames(5);
+    BuildManager& build = *BuildManager::instance;
+    Tutorial_Manager& tutorial = *build.tutorial_Manager;
+    platform::GameObject& newBlock = s.engine().find("Build UI")->transform().find("New Block")->gameObject();
+    s.tapControl("Build UI/New Block");
+    ASSERT_TRUE(s.runUntil([&] { return static_cast<bool>(build.spawnedObject); }, 10));
+    ASSERT_TRUE(s.runUntil([&] { return !build.spawnedObject; }, 600));
+    s.frames(30);
+    EXPECT_EQ(tutorial.currentEvent, 1);
+    for (int press = 0; press < 4 && tutorial.currentEvent < 3; ++press) {
+        ASSERT_TRUE(newBlock.activeSelf())
+            << "press " << press << ": the control is gone before the turn hint";
+        s.tapControl("Build UI/New Block");
+        s.finishGestures();
+        s.runUntil([&] { return !build.spawnedObject || tutorial.currentEvent == 3; }, 600);
+        s.frames(80);
+    }
+    EXPECT_EQ(tutorial.currentEvent, 3);
+    EXPECT_EQ(s.engine().time().timeScale, 0.0f);
+}
+
+} // namespace
