@@ -70,8 +70,11 @@ void BlocksRotationHandler::update() {
         platformObject ? platformObject->transform().position().z - initialPlatformZ_ : 0.0f;
     platform::Transform& r = reference->transform();
     const platform::Vec3 now = r.position();
+    // A tween every frame: recyclable, so that its storage serves the next one and the sway
+    // allocates nothing.
     platform::tw::move(r, platform::Vec3(now.x, now.y, initialReferencePosition.z + platformShift - sideways),
-                       0.2f);
+                       0.2f)
+        .setRecyclable();
     rotateBlocks();
 }
 
