@@ -2,12 +2,12 @@
 
 #include "game/build/BuildManager.hpp"
 #include "game/build/TouchManager.hpp"
+#include "game/build/UIBlock.hpp"
 #include "game/build/UIBlockButton.hpp"
 #include "game/build/UIManager.hpp"
 #include "game/build/blockData.hpp"
 #include "game/flow/levelManager.hpp"
 #include "game/meta/EndLevelManager.hpp"
-#include "game/meta/Tutorial_Manager.hpp"
 #include "game/run/Customer.hpp"
 #include "game/run/ObstacleBehaviour.hpp"
 #include "game/run/PlayerLocomotion.hpp"
@@ -44,14 +44,16 @@ namespace {
 // control, for drags that steer a falling block; low in the middle for the joystick.
 constexpr Vec2 kSceneMiddle{270, 560};
 constexpr Vec2 kJoystickRest{270, 190};
-// A cell of a block, and the tray's half width across the street.
+// A cell of a block.
 constexpr float kCell = 0.3f;
-constexpr float kTrayHalf = 0.9f;
 // The street's usable width either side of its middle, and how far ahead the player looks.
 constexpr float kStreetHalf = 2.45f;
 constexpr float kLookAhead = 11.0f;
 // Units per second the courier covers along the street (its two movement steps together).
 constexpr float kCourierSpeed = 10.0f;
+// The courier's body, and the height of the bottom of the tray it carries.
+constexpr float kCourierHalfWidth = 0.32f;
+constexpr float kTrayBottom = 0.95f;
 
 bool shown(const platform::Ref<GameObject>& o) {
     return o && o->activeInHierarchy();
@@ -82,8 +84,14 @@ std::vector<Vec3> cellsOf(const platform::Template& t) {
 
 /// Where a block with these cells (relative to its centre) comes to rest with its centre above z,
 /// or nothing when a cell would hang off the tray.
+struct Tray {
+    float top = 0;
+    /// Half its width across the street.
+    float half = 0;
+};
+
 std::optional<float> restingHeight(const std::map<int, float>& tops, const std::vector<Vec3>& cells, float z,
-                                   float trayTop);
+                                   const Tray& tray);
 
 /// Top of the tower over each column of the tray (keyed by the column's index across the street).
 std::map<int, float> columnTops(const BuildManager& build, float trayTop) {
@@ -108,20 +116,37 @@ float topOver(const std::map<int, float>& tops, float z, float trayTop) {
     return top;
 }
 
+/// The tray as it stands: its top and width from its own collider.
+Tray trayOf(const BuildManager& build) {
+    Tray t;
+    GameObject& platform = *build.platform;
+    if (const auto* c = platform.getComponent<platform::Collider>()) {
+        const platform::Bounds b = c->bounds();
+        t.top = b.max().y;
+        t.half = b.extents.z;
+    } else {
+        t.top = platform.transform().position().y;
+        t.half = 0.75f;
+    }
+    return t;
+}
+
 std::optional<float> restingHeight(const std::map<int, float>& tops, const std::vector<Vec3>& cells, float z,
-                                   float trayTop) {
+                                   const Tray& tray) {
     float rest = -std::numeric_limits<float>::max();
     for (const Vec3& c : cells) {
         const float cz = z + c.z;
-        if (std::fabs(cz) > kTrayHalf - kCell * 0.5f + 0.01f) return std::nullopt;
+        if (std::fabs(cz) > tray.half - kCell * 0.5f + 0.01f) return std::nullopt;
         // The block's centre ends where its lowest point over each column meets that column.
-        rest = std::max(rest, topOver(tops, cz, trayTop) - (c.y - kCell * 0.5f));
+        rest = std::max(rest, topOver(tops, cz, tray.top) - (c.y - kCell * 0.5f));
     }
     return rest;
 }
 
 struct Hazard {
     float minX, maxX, minZ, maxZ;
+    /// It reaches up to the carried tray, so the whole tower must pass clear of it.
+    bool high;
 };
 
 platform::Bounds boundsOf(GameObject& o) {
@@ -227,7 +252,7 @@ bool Autoplayer::moreBlocksWanted() {
     // One block per order and a spare for the knocks and throws a run brings; beyond that, more only
     // while some order has no block of its kind yet, and never a tower that sways itself apart.
     if (have < std::max(3, customers_ + 1)) return true;
-    if (have >= customers_ + 5) return false;
+    if (have >= customers_ + 3) return false;
     std::map<int, int> short_;
     for (Customer* c : engine().findObjectsOfType<Customer>())
         ++short_[static_cast<int>(c->cargoType)];
@@ -241,8 +266,8 @@ bool Autoplayer::moreBlocksWanted() {
 
 float Autoplayer::bestLane(GameObject& block) {
     BuildManager& build = *BuildManager::instance;
-    const float trayTop = build.platform->transform().position().y + 0.06f;
-    const std::map<int, float> tops = columnTops(build, trayTop);
+    const Tray tray = trayOf(build);
+    const std::map<int, float> tops = columnTops(build, tray.top);
     const Vec3 centre = block.transform().position();
     std::vector<Vec3> cells = cellsOf(block);
     for (Vec3& c : cells)
@@ -252,7 +277,7 @@ float Autoplayer::bestLane(GameObject& block) {
     std::vector<float> lanes = build.blockGridTransformsZ;
     std::sort(lanes.begin(), lanes.end(), [](float a, float b) { return std::fabs(a) < std::fabs(b); });
     for (float lane : lanes)
-        if (const auto rest = restingHeight(tops, cells, lane, trayTop); rest && *rest < bestRest - 0.01f)
+        if (const auto rest = restingHeight(tops, cells, lane, tray); rest && *rest < bestRest - 0.01f)
             best = lane, bestRest = *rest;
     return best;
 }
@@ -304,11 +329,6 @@ bool Autoplayer::askForBlock() {
     const bool landed = waitFor(
         [&] {
             if (build.spawnedObject && engine().time().timeScale == 0) tap(kSceneMiddle);
-            if (std::getenv("PLAY_TRACE") && build.tutorial_Manager && engine().time().frameCount % 10 == 0)
-                std::printf("frame %llu event %d scale %.1f y %.2f\n",
-                            (unsigned long long)engine().time().frameCount,
-                            build.tutorial_Manager->currentEvent, engine().time().timeScale,
-                            build.spawnedObject ? build.spawnedObject->transform().position().y : -1.0f);
             return !build.spawnedObject;
         },
         60 * 12);
@@ -322,8 +342,8 @@ bool Autoplayer::dropFromBar(GameObject& slot) {
     GameObject* pick =
         button ? button->gameObject().activeInHierarchy() ? &button->gameObject() : nullptr : nullptr;
     if (!pick) return false;
-    const float trayTop = build.platform->transform().position().y + 0.06f;
-    const std::map<int, float> tops = columnTops(build, trayTop);
+    const Tray tray = trayOf(build);
+    const std::map<int, float> tops = columnTops(build, tray.top);
     // The lowest place on the tray that the icon's shape fits, so the first blocks lie side by side
     // and the bottom layer offers several kinds; cells in line with the tray's columns first.
     std::vector<Vec3> cells;
@@ -331,7 +351,7 @@ bool Autoplayer::dropFromBar(GameObject& slot) {
     float bestZ = 0, bestTop = std::numeric_limits<float>::max();
     for (int k = 0; k <= 10; ++k) {
         const float z = (k % 2 ? 1.0f : -1.0f) * static_cast<float>((k + 1) / 2) * 0.15f;
-        const auto rest = restingHeight(tops, cells, z, trayTop);
+        const auto rest = restingHeight(tops, cells, z, tray);
         if (!rest) continue;
         bool aligned = true;
         for (const Vec3& c : cells) {
@@ -341,10 +361,10 @@ bool Autoplayer::dropFromBar(GameObject& slot) {
         const float score = *rest + (aligned ? 0.0f : 0.05f);
         if (score < bestTop - 0.01f) bestZ = z, bestTop = score;
     }
-    if (bestTop == std::numeric_limits<float>::max()) bestTop = trayTop;
-    const Vec3 tray = build.platform->transform().position();
+    if (bestTop == std::numeric_limits<float>::max()) bestTop = tray.top;
+    const Vec3 centre = build.platform->transform().position();
     const platform::Camera* camera = engine().findObjectOfType<platform::Camera>();
-    const Vec3 at = camera->worldToScreenPoint({tray.x, bestTop + 0.35f, bestZ});
+    const Vec3 at = camera->worldToScreenPoint({centre.x, bestTop + 0.35f, bestZ});
     const Vec2 from = screenPointOf(*pick), to{at.x, at.y};
     const std::size_t before = build.onSceneBlocks.size();
     fingerDown(from);
@@ -366,20 +386,33 @@ bool Autoplayer::build(LevelResult& r) {
     r.customers = customers_;
     BuildManager& build = *BuildManager::instance;
     UIManager& ui = *UIManager::instance;
-    // The bar first: the start control only shows once it is empty.
+    // The bar first: the start control only shows once it is empty. The kinds the first customers
+    // want go down first, into the bottom layer; kinds nobody wants go last, to the top.
+    std::map<int, float> firstWanted;
+    for (Customer* c : engine().findObjectsOfType<Customer>()) {
+        const int k = static_cast<int>(c->cargoType);
+        const float x = c->transform().position().x;
+        if (auto it = firstWanted.find(k); it == firstWanted.end() || x < it->second) firstWanted[k] = x;
+    }
+    const auto when = [&](GameObject* slot) {
+        const auto* button = slot ? slot->getComponentInChildren<UIBlockButton>() : nullptr;
+        const auto* icon = button && button->UIBlock ? button->UIBlock->getComponent<::UIBlock>() : nullptr;
+        if (!icon) return std::numeric_limits<float>::max();
+        const auto it = firstWanted.find(static_cast<int>(icon->type));
+        return it == firstWanted.end() ? std::numeric_limits<float>::max() : it->second;
+    };
     for (int guard = 0; guard < 16 && !ui.UIBlocks.empty(); ++guard) {
-        GameObject* slot = ui.UIBlocks.front().get();
-        if (!slot || !dropFromBar(*slot)) {
-            if (slot && guard > 8) break;
+        GameObject* next = nullptr;
+        for (const auto& slot : ui.UIBlocks)
+            if (slot && (!next || when(slot.get()) < when(next))) next = slot.get();
+        if (!next || !dropFromBar(*next)) {
+            if (guard > 8) break;
         }
     }
     for (int guard = 0; guard < 24; ++guard) {
         if (!moreBlocksWanted()) break;
         if (!shownControl("Build UI/New Block")) break;
-        const bool ok = askForBlock();
-        if (std::getenv("PLAY_TRACE"))
-            std::printf("asked for a block: %d, tower %zu, time scale %.1f\n", ok, build.onSceneBlocks.size(),
-                        engine().time().timeScale);
+        askForBlock();
     }
     // The tutorial shows the start control only after its hints; wait for it a while.
     if (!waitFor(
@@ -404,7 +437,7 @@ bool Autoplayer::build(LevelResult& r) {
 // ---- Run stage ----------------------------------------------------------------------------------
 
 float Autoplayer::towerHalfWidth() {
-    float half = 0.32f; // the courier's own body
+    float half = kCourierHalfWidth;
     if (BuildManager* build = BuildManager::instance.get()) {
         const float mid = build->platform ? build->platform->transform().position().z : 0;
         for (const auto& b : build->holdingBlocks)
@@ -432,17 +465,19 @@ float Autoplayer::clearOfHazards(float aim, float x, float halfWidth) {
         const float closing = std::max(2.0f, kCourierSpeed - v.x);
         const float t = std::max(0.0f, b.min().x - x) / closing;
         const float shift = std::clamp(v.z * t, -2 * kStreetHalf, 2 * kStreetHalf);
-        now.push_back({b.min().x, b.max().x, b.min().z, b.max().z});
-        then.push_back({b.min().x, b.max().x, b.min().z + shift, b.max().z + shift});
+        const bool high = b.max().y > kTrayBottom;
+        now.push_back({b.min().x, b.max().x, b.min().z, b.max().z, high});
+        then.push_back({b.min().x, b.max().x, b.min().z + shift, b.max().z + shift, high});
     };
     for (ObstacleBehaviour* o : engine().findObjectsOfType<ObstacleBehaviour>())
         add(o->gameObject());
     for (sewer* h : engine().findObjectsOfType<sewer>())
         add(h->gameObject());
-    const float margin = halfWidth + 0.25f;
     const auto clear = [&](float z, const std::vector<Hazard>& hs) {
-        for (const Hazard& h : hs)
+        for (const Hazard& h : hs) {
+            const float margin = (h.high ? halfWidth : kCourierHalfWidth) + 0.25f;
             if (z + margin > h.minZ && z - margin < h.maxZ) return false;
+        }
         return true;
     };
     const auto free = [&](float z) { return clear(z, now) && clear(z, then); };
@@ -455,6 +490,22 @@ float Autoplayer::clearOfHazards(float aim, float x, float halfWidth) {
             for (float z : {aim + d, aim - d})
                 if (std::fabs(z) <= kStreetHalf && test(z)) return z;
     return aim;
+}
+
+int Autoplayer::depthOf(blockData::BlockType kind) {
+    // How many carried blocks rest below the lowest one of this kind: the throws that bring it down.
+    BuildManager& build = *BuildManager::instance;
+    float lowest = std::numeric_limits<float>::max();
+    for (const auto* list : {&build.holdingBlocks, &build.throwedBlocks})
+        for (const auto& b : *list)
+            if (b)
+                if (const blockData* d = b->getComponent<blockData>(); d && d->type == kind)
+                    lowest = std::min(lowest, b->transform().position().y);
+    if (lowest == std::numeric_limits<float>::max()) return -1;
+    int below = 0;
+    for (const auto& b : build.holdingBlocks)
+        if (b && b->transform().position().y < lowest - 0.1f) ++below;
+    return std::max(1, below);
 }
 
 float Autoplayer::aimAlongTheStreet(int& wantThrow) {
@@ -477,11 +528,16 @@ float Autoplayer::aimAlongTheStreet(int& wantThrow) {
             if (at.x - x < kLookAhead + 4) aim = at.z;
             break;
         }
-        // Wanted but buried: throw bottom blocks up until it comes down to the platform.
-        if (hasKind(build.holdingBlocks, wanted) || hasKind(build.throwedBlocks, wanted)) {
-            if (at.x - x < 26 && at.x - x > 2.5f) wantThrow = 1;
-            throwFor_ = p;
-            break;
+        // Wanted but buried: throw bottom blocks up until it comes down to the platform, when the
+        // throws it takes (one for each block under it) fit in the time left before the point.
+        const int depth = depthOf(wanted);
+        if (depth >= 0) {
+            const float timeLeft = (at.x - x - 2.5f) / kCourierSpeed;
+            if (static_cast<float>(depth) * throwSeconds_ < timeLeft) {
+                if (at.x - x < 30) wantThrow = 1;
+                throwFor_ = p;
+                break;
+            }
         }
         // Nothing to give this customer: look at the next one.
     }
@@ -501,6 +557,7 @@ bool Autoplayer::run(LevelResult& r) {
     int throwsAtThisPoint = 0;
     const customerPoint* lastThrowFor = nullptr;
     std::size_t wantedFor = 0;
+    std::uint64_t thrownAt = 0;
     std::size_t lastTower = build.onSceneBlocks.size();
     int lastServed = level.satisfiedCustommer;
     std::size_t hitsSeen = 0;
@@ -538,6 +595,12 @@ bool Autoplayer::run(LevelResult& r) {
         }
         if (hits > hitsSeen) r.obstacleHits += static_cast<int>(hits - hitsSeen);
         if (served > lastServed || throwFor_ != lastThrowFor) throwsAtThisPoint = 0;
+        // How long a throw takes to come back down on the stack, as the player has seen it.
+        if (thrownAt && build.throwedBlocks.empty()) {
+            const float took = static_cast<float>(engine().time().frameCount - thrownAt) / 60.0f;
+            throwSeconds_ = 0.6f * throwSeconds_ + 0.4f * took;
+            thrownAt = 0;
+        }
         lastThrowFor = throwFor_;
         lastTower = tower, lastServed = served, hitsSeen = hits;
 
@@ -567,6 +630,7 @@ bool Autoplayer::run(LevelResult& r) {
             tap(kJoystickRest);
             ++r.throws;
             ++throwsAtThisPoint;
+            thrownAt = engine().time().frameCount;
             fingerDown(kJoystickRest);
             if (!paused) step(4); // the throw takes the block off the bottom layer a moment later
             continue;
@@ -609,6 +673,7 @@ LevelResult Autoplayer::playLevel() {
     r.buildIndex = s_.active();
     lastSeen_.clear();
     throwFor_ = nullptr;
+    throwSeconds_ = 1.0f;
     const float t0 = engine().time().time;
     if (build(r)) run(r);
     r.seconds = engine().time().time - t0;

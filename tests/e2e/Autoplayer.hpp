@@ -11,6 +11,8 @@
 
 #include "e2e/GameSession.hpp"
 
+#include "game/build/blockData.hpp"
+
 #include <cstdint>
 #include <functional>
 #include <random>
@@ -104,6 +106,7 @@ private:
     float aimAlongTheStreet(int& wantThrow);
     float clearOfHazards(float aim, float courierX, float halfWidth);
     float towerHalfWidth();
+    int depthOf(blockData::BlockType kind);
 
     game_e2e::GameSession& s_;
     Skill skill_;
@@ -117,6 +120,8 @@ private:
     std::unordered_map<const platform::GameObject*, std::pair<platform::Vec3, std::uint64_t>> lastSeen_;
     /// The customer the last throws were for.
     const customerPoint* throwFor_ = nullptr;
+    /// Seconds a throw takes from the tap to the block settling on the stack again.
+    float throwSeconds_ = 1.0f;
 };
 
 } // namespace play

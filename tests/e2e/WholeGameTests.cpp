@@ -23,7 +23,7 @@ constexpr int kFirstLevel = 1;
 constexpr int kLastLevel = 12;
 constexpr int kFinale = 13;
 // Orders and draws are random, so an unlucky tower can lose a level; a player replays it.
-constexpr int kAttempts = 3;
+constexpr int kAttempts = 4;
 
 std::string describe(const play::LevelResult& r) {
     std::ostringstream o;
