@@ -13,7 +13,8 @@ using namespace build_test;
 namespace {
 
 GameObject& towerBlock(BuildScene& s, Vec3 local) {
-    GameObject& b = s.engine().instantiate(*s.templateAt(kBlockTemplates[2]), Vec3{0}, platform::math::identity());
+    GameObject& b =
+        s.engine().instantiate(*s.templateAt(kBlockTemplates[2]), Vec3{0}, platform::math::identity());
     b.transform().setParent(&s.platform->transform(), false);
     b.transform().setLocalPosition(local);
     b.getComponent<BlockChecker>()->locked = true;
@@ -47,7 +48,8 @@ TEST(Tilt, TheWeightTiltClosesHalfTheGapEachFrameAndStopsWithinATenth) {
         float target;
     };
     // The second case tilts to negative angles, which read back as 0..360.
-    for (const Case& c : {Case{0.2f, -0.1f, 0.1f * 57.29578f * 2}, Case{-0.2f, 0.1f, -0.1f * 57.29578f * 2}}) {
+    for (const Case& c :
+         {Case{0.2f, -0.1f, 0.1f * 57.29578f * 2}, Case{-0.2f, 0.1f, -0.1f * 57.29578f * 2}}) {
         BuildScene s;
         towerBlock(s, {0, 0.3f, c.a});
         towerBlock(s, {0, 0.6f, c.b});
