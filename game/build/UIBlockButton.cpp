@@ -4,6 +4,7 @@
 #include "game/build/UIBlock.hpp"
 #include "game/build/UIManager.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/ui/Image.hpp"
 
 using platform::GameObject;
 
@@ -24,7 +25,19 @@ void UIBlockButton::onPointerDown(const platform::PointerEvent&) {
     buttonPressed = true;
 }
 
+void UIBlockButton::awake() {
+    if (const platform::Image* image = getComponent<platform::Image>()) restingTint_ = image->color;
+}
+
+void UIBlockButton::showPressed() {
+    if (shownPressed_ == buttonPressed) return;
+    shownPressed_ = buttonPressed;
+    if (platform::Image* image = getComponent<platform::Image>())
+        image->color = buttonPressed ? platform::Color{1.0f, 0.92f, 0.5f, 0.9f} : restingTint_;
+}
+
 void UIBlockButton::lateUpdate() {
+    showPressed();
     // The late step runs after the manager has moved the icon this frame, so a refused drop's
     // return to the bar is what the frame shows.
     if (!buttonPressed) return;

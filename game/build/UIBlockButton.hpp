@@ -4,6 +4,7 @@
 // the bar.
 
 #include "platform/core/Component.hpp"
+#include "platform/core/Math.hpp"
 #include "platform/core/Template.hpp"
 #include "platform/ui/PointerEvents.hpp"
 
@@ -19,5 +20,12 @@ public:
     static void reflect(platform::TypeBuilder<UIBlockButton>& t);
 
     void onPointerDown(const platform::PointerEvent& e) override;
+    void awake() override;
     void lateUpdate() override;
+
+private:
+    /// The slot lights up while its drag is on, so a press kept after a refused drop is seen.
+    void showPressed();
+    platform::Color restingTint_{1, 1, 1, 1};
+    bool shownPressed_ = false;
 };

@@ -8,6 +8,7 @@
 
 #include "game/build/UIBlock.hpp"
 #include "game/build/UIBlockButton.hpp"
+#include "platform/ui/Image.hpp"
 #include "platform/ui/RectTransform.hpp"
 
 #include <gtest/gtest.h>
@@ -172,6 +173,10 @@ TEST(BarDrop, ASecondButtonTakesThePressedStateOver) {
     EXPECT_TRUE(bar.button(3).buttonPressed);
     EXPECT_EQ(bar.s.manager->choosenBlockObject.get(), &bar.icon(3));
     EXPECT_EQ(bar.s.manager->UIBlocks.size(), 5u) << "the first keeps its slot";
+    // Only the pressed slot is lit.
+    const auto tint = [&](int i) { return bar.button(i).getComponent<platform::Image>()->color; };
+    EXPECT_EQ(tint(0), tint(1));
+    EXPECT_NE(tint(3), tint(0));
 }
 
 TEST(BarDrop, TheLastDropShowsTheStartControlInTheSameFrame) {
