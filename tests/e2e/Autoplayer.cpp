@@ -558,6 +558,7 @@ bool Autoplayer::run(LevelResult& r) {
     const customerPoint* lastThrowFor = nullptr;
     std::size_t wantedFor = 0;
     std::uint64_t thrownAt = 0;
+    int stuckFor = 0;
     std::size_t lastTower = build.onSceneBlocks.size();
     int lastServed = level.satisfiedCustommer;
     std::size_t hitsSeen = 0;
@@ -605,6 +606,12 @@ bool Autoplayer::run(LevelResult& r) {
         lastTower = tower, lastServed = served, hitsSeen = hits;
 
         const bool paused = engine().time().timeScale == 0;
+        // A pause that no tap can end (nothing left to throw) leaves the player stuck.
+        stuckFor = paused && build.blocksOnPlatform.empty() && build.throwedBlocks.empty() ? stuckFor + 1 : 0;
+        if (stuckFor > 180) {
+            r.stopped = "the game stayed paused with nothing to throw";
+            break;
+        }
         int wantThrow = 0;
         float aim = aimAlongTheStreet(wantThrow);
         if (frame % 30 == 0) wander = skill_.steerNoise * noise(random_);
@@ -658,7 +665,7 @@ bool Autoplayer::run(LevelResult& r) {
         return false;
     }
     if (!results()) {
-        r.stopped = "the results never showed";
+        if (r.stopped.empty()) r.stopped = "the results never showed";
         return false;
     }
     r.finished = true;

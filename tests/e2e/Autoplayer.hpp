@@ -8,6 +8,8 @@
 //
 // A skill setting makes it play like a person: its aim wanders (steering noise) and its hand follows
 // what it sees a little late (reaction time).
+//
+// With PLAY_TRACE set it prints, during the run, the orders, the stack and what it aims at.
 
 #include "e2e/GameSession.hpp"
 
