@@ -317,6 +317,10 @@ struct FieldInfo {
     std::function<Json(const Reflected&, WriteContext&)> write;
     std::function<void(const Reflected&, Reflected&, CloneContext&)> copy;
     Json defaultValue;
+    /// A scene must set this field: a reference that names something, or a non-empty list. Scenes
+    /// that leave it empty are refused at load and by the checker.
+    bool required = false;
+    std::function<bool(const Reflected&)> isSet;
 };
 
 struct OperationInfo {
@@ -346,10 +350,29 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
     std::uint32_t hooks = 0;
+    /// Rules a scene's values must keep that no single field can express (a point that must stand
+    /// above another, two positions that must differ). Each returns an empty string when the
+    /// component is sound, else the error; scenes breaking one are refused at load and by the
+    /// checker. `roots` are the scene's root objects, for rules that look at other components.
+    std::vector<std::function<std::string(const Reflected&, std::span<GameObject* const> roots)>> sceneChecks;
 
     const FieldInfo* field(std::string_view n) const;
     const OperationInfo* operation(std::string_view n) const;
 };
+
+/// What counts as set for a required field: a live reference or asset, a non-empty list.
+template <class R>
+bool fieldHoldsValue(const Ref<R>& v) {
+    return static_cast<bool>(v);
+}
+template <class A>
+bool fieldHoldsValue(const AssetRef<A>& v) {
+    return static_cast<bool>(v);
+}
+template <class E>
+bool fieldHoldsValue(const std::vector<E>& v) {
+    return !v.empty();
+}
 
 template <class T>
 class TypeBuilder {
@@ -373,6 +396,25 @@ public:
             FieldTraits<M>::copy(static_cast<const T&>(s).*member, static_cast<T&>(d).*member, ctx);
         };
         info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    /// A rule every scene holding this type must keep (see TypeInfo::sceneChecks).
+    template <class Fn>
+    TypeBuilder& sceneCheck(Fn fn) {
+        info_.sceneChecks.push_back([fn](const Reflected& r, std::span<GameObject* const> roots) {
+            return std::string(fn(static_cast<const T&>(r), roots));
+        });
+        return *this;
+    }
+
+    /// A field every scene must set (see FieldInfo::required).
+    template <class C, class M>
+    TypeBuilder& requiredField(std::string name, M C::*member) {
+        field(std::move(name), member);
+        FieldInfo& f = info_.fields.back();
+        f.required = true;
+        f.isSet = [member](const Reflected& r) { return fieldHoldsValue(static_cast<const T&>(r).*member); };
         return *this;
     }
 

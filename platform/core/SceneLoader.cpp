@@ -331,6 +331,34 @@ public:
         for (const PendingOverrides& p : pendingOverrides)
             applyOverrides(p);
     }
+
+    /// Every required field left empty under `o`, once fields and overrides are all read.
+    void checkRequired(GameObject& o, const std::string& parentPath) {
+        const std::string path = parentPath.empty() ? o.name() : parentPath + "/" + o.name();
+        for (const auto& c : o.components()) {
+            if (!c || !c->typeInfo()) continue;
+            for (const FieldInfo& f : c->typeInfo()->fields)
+                if (f.required && f.isSet && !f.isSet(*c))
+                    errors.push_back({file, path, f.name, c->typeInfo()->name + " needs this set"});
+        }
+        for (Transform* child : o.transform().children())
+            checkRequired(child->gameObject(), path);
+    }
+
+    /// Every scene rule of a component type broken under `o`.
+    void checkRules(GameObject& o, const std::string& parentPath, std::span<GameObject* const> roots) {
+        const std::string path = parentPath.empty() ? o.name() : parentPath + "/" + o.name();
+        for (const auto& c : o.components()) {
+            if (!c || !c->typeInfo()) continue;
+            for (const auto& rule : c->typeInfo()->sceneChecks) {
+                std::string message = rule(*c, roots);
+                if (!message.empty())
+                    errors.push_back({file, path, "", c->typeInfo()->name + ": " + message});
+            }
+        }
+        for (Transform* child : o.transform().children())
+            checkRules(child->gameObject(), path, roots);
+    }
 };
 
 } // namespace
@@ -370,6 +398,12 @@ bool buildScene(Engine& engine, std::string_view path, Region region, std::vecto
     for (const Json& desc : doc["objects"])
         if (GameObject* o = r.build(desc, nullptr, "")) roots.push_back(o);
     r.finish();
+    for (GameObject* o : roots)
+        r.checkRequired(*o, "");
+    // Rules run only on a scene whose references all resolved, so they may follow them.
+    if (errors.size() == before)
+        for (GameObject* o : roots)
+            r.checkRules(*o, "", roots);
     persistent = r.persistentRoots;
     return errors.size() == before;
 }
