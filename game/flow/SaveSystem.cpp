@@ -25,9 +25,18 @@ platform::DataFolder* dataFolder() {
 void save(const char* file, const std::vector<std::uint8_t>& bytes) {
     platform::DataFolder* folder = dataFolder();
     if (!folder) return;
+    const bool hadValue = folder->exists(file);
+    const std::string outcome = hadValue ? "it keeps its old value" : "nothing is saved";
+    // The reader refuses files above this size, so writing one would lose the value on the next load.
+    if (bytes.size() > SaveSystem::kMaxFileSize) {
+        platform::log::warning(std::string("save file ") + file + " was not written: its " +
+                               std::to_string(bytes.size()) + " bytes are more than the " +
+                               std::to_string(SaveSystem::kMaxFileSize) + " a save file may hold; " +
+                               outcome);
+        return;
+    }
     if (!folder->replace(file, bytes))
-        platform::log::warning(std::string("save file ") + file +
-                               " could not be written; it keeps its old value");
+        platform::log::warning(std::string("save file ") + file + " could not be written; " + outcome);
 }
 
 // The bytes of `file`, or nothing after the line that says why the default is used.
@@ -35,7 +44,8 @@ std::optional<platform::Bytes> readFile(const char* file) {
     platform::DataFolder* folder = dataFolder();
     if (!folder) return std::nullopt;
     platform::Bytes bytes;
-    switch (folder->readAll(file, bytes, SaveSystem::kMaxFileSize)) {
+    std::string cause;
+    switch (folder->readAll(file, bytes, SaveSystem::kMaxFileSize, &cause)) {
     case platform::ReadStatus::Ok:
         return bytes;
     case platform::ReadStatus::NotFound:
@@ -45,7 +55,20 @@ std::optional<platform::Bytes> readFile(const char* file) {
         platform::log::warning(std::string("save file ") + file +
                                " is damaged (too large), using the default");
         return std::nullopt;
+    case platform::ReadStatus::Unavailable:
+        platform::log::warning(std::string("save file ") + file + " cannot be read: the data folder " +
+                               cause + ", using the default");
+        return std::nullopt;
     case platform::ReadStatus::Failed:
+        if (!folder->unreadable(file)) {
+            // Not a regular file: there is no value in it, so it counts as damaged.
+            platform::log::warning(std::string("save file ") + file + " is damaged (" + cause +
+                                   "), using the default");
+            return std::nullopt;
+        }
+        platform::log::warning(std::string("save file ") + file + " cannot be read (" + cause +
+                               "), using the default; it is not saved over in this run");
+        return std::nullopt;
     case platform::ReadStatus::BadName:
         break;
     }

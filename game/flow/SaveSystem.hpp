@@ -5,6 +5,9 @@
 // A missing file reads as the default (0, or no array) after the line "save file not found". A file
 // that does not hold the expected record reads the same way after the line
 // "save file <name> is damaged (<what is wrong>), using the default"; the next save replaces it.
+// Anything but a regular file is damaged too ("not a regular file: a FIFO"). A file that exists
+// but cannot be read (no permission) says why, and saves leave it alone for the rest of the run.
+// A record larger than the readers accept (kMaxFileSize) is not written; the old file stays.
 // Saves replace their file atomically, so a crash mid-save keeps the previous value whole.
 // Without an engine or its services, loads give the defaults and saves are dropped, each with an
 // error line.

@@ -61,16 +61,16 @@ void BattleArea::MoveCrowds() {
 
 void BattleArea::RegisterEvents() {
     if (CrowdManager* ally = _allyCrowdManager.get())
-        ally->PopulationChanged.subscribe(this, &BattleArea::AllyCrowdManager_PopulationChanged);
+        _allyPopulationChanged =
+            ally->PopulationChanged.connect(this, &BattleArea::AllyCrowdManager_PopulationChanged);
     if (CrowdManager* enemy = _enemyCrowdManager.get())
-        enemy->PopulationChanged.subscribe(this, &BattleArea::EnemyCrowdManager_PopulationChanged);
+        _enemyPopulationChanged =
+            enemy->PopulationChanged.connect(this, &BattleArea::EnemyCrowdManager_PopulationChanged);
 }
 
 void BattleArea::UnregisterPopulationChangedEvents() {
-    if (CrowdManager* ally = _allyCrowdManager.get())
-        ally->PopulationChanged.unsubscribe(this, &BattleArea::AllyCrowdManager_PopulationChanged);
-    if (CrowdManager* enemy = _enemyCrowdManager.get())
-        enemy->PopulationChanged.unsubscribe(this, &BattleArea::EnemyCrowdManager_PopulationChanged);
+    _allyPopulationChanged.disconnect();
+    _enemyPopulationChanged.disconnect();
 }
 
 void BattleArea::AllyCrowdManager_PopulationChanged(int amount) {

@@ -53,6 +53,8 @@ private:
     void Finish(BattleResult result);
 
     bool _finished = false;
+    platform::Connection _allyPopulationChanged;
+    platform::Connection _enemyPopulationChanged;
 };
 
 } // namespace Vantor

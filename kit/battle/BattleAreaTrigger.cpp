@@ -58,20 +58,13 @@ void BattleAreaTrigger::onTriggerEnter(platform::Collider& other) {
         engine().destroy(spawned);
         return;
     }
-    area->BattleFinished.subscribe(this, &BattleAreaTrigger::OnBattleFinished);
+    keepConnected(area->BattleFinished.connect(this, &BattleAreaTrigger::OnBattleFinished));
     area->StartBattle(*ally, *enemy, std::move(interactors));
 }
 
 void BattleAreaTrigger::OnBattleFinished(BattleResult battleResult) {
     if (battleResult != BattleResult::Won) return;
-    if (BattleArea* area = _battleArea.get())
-        area->BattleFinished.unsubscribe(this, &BattleAreaTrigger::OnBattleFinished);
     engine().destroy(gameObject());
-}
-
-void BattleAreaTrigger::onDestroy() {
-    if (BattleArea* area = _battleArea.get())
-        area->BattleFinished.unsubscribe(this, &BattleAreaTrigger::OnBattleFinished);
 }
 
 } // namespace Vantor

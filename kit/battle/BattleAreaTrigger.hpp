@@ -28,7 +28,6 @@ public:
 
     void start() override;
     void onTriggerEnter(platform::Collider& other) override;
-    void onDestroy() override;
 
 private:
     void OnBattleFinished(BattleResult battleResult);

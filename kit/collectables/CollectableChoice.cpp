@@ -18,13 +18,12 @@ void CollectableChoice::awake() {
 void CollectableChoice::onEnable() {
     for (const auto& c : _collectables)
         if (Collectable* collectable = c.get())
-            collectable->Collected.subscribe(this, &CollectableChoice::Collectable_Collected);
+            _collected.push_back(
+                collectable->Collected.connect(this, &CollectableChoice::Collectable_Collected));
 }
 
 void CollectableChoice::onDisable() {
-    for (const auto& c : _collectables)
-        if (Collectable* collectable = c.get())
-            collectable->Collected.unsubscribe(this, &CollectableChoice::Collectable_Collected);
+    _collected.clear();
 }
 
 void CollectableChoice::Collectable_Collected(Collectable* obj) {

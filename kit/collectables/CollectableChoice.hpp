@@ -21,6 +21,7 @@ public:
     void onDisable() override;
 
 private:
+    std::vector<platform::Connection> _collected; // while enabled
     void Collectable_Collected(Collectable* obj);
 };
 

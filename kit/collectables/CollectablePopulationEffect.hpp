@@ -4,12 +4,13 @@
 // timer (its Collectable removes it instead). A multiply ratio of 0 does nothing here.
 
 #include "kit/collectables/CollectableEffectBase.hpp"
+#include "kit/population/Throwable.hpp"
 #include "platform/core/Math.hpp"
 #include "platform/tween/TweenHandle.hpp"
 
 namespace Vantor::CollectableEffects {
 
-class CollectablePopulationEffect : public CollectableEffectBase {
+class CollectablePopulationEffect : public CollectableEffectBase, public PopulationManagers::Throwable {
 public:
     bool _useMultiply = false;
     int _increaseAmount = 1;
@@ -22,7 +23,7 @@ public:
     void ApplyEffect(PopulationManagers::PopulationManagerBase& populationManager) override;
     /// Jumps the object by `relativePosition` from where it stands (height 2, 2.5 s, out-back) and
     /// removes it 10 s later unless it is collected first.
-    void Throw(const platform::Vec3& relativePosition);
+    void Throw(const platform::Vec3& relativePosition) override;
 };
 
 } // namespace Vantor::CollectableEffects

@@ -32,12 +32,8 @@ void UIJoystick::awake() {
         _knobTransform = node.childCount() > 0 ? &node.child(0)->gameObject() : nullptr;
     }
     if (_inputChannelSO)
-        _inputChannelSO->SetActiveInput.subscribe(this, &UIJoystick::InputChannelSoOnSetActiveInput);
-}
-
-void UIJoystick::onDestroy() {
-    if (_inputChannelSO)
-        _inputChannelSO->SetActiveInput.unsubscribe(this, &UIJoystick::InputChannelSoOnSetActiveInput);
+        keepConnected(
+            _inputChannelSO->SetActiveInput.connect(this, &UIJoystick::InputChannelSoOnSetActiveInput));
 }
 
 void UIJoystick::InputChannelSoOnSetActiveInput(bool activeness) {

@@ -35,7 +35,6 @@ public:
 
     void awake() override;
     void update() override;
-    void onDestroy() override;
 
 private:
     void InputChannelSoOnSetActiveInput(bool activeness);

@@ -16,7 +16,8 @@ void CrowdMovementConstrainer::reflect(platform::TypeBuilder<CrowdMovementConstr
 void CrowdMovementConstrainer::Initialize(platform::GameObject& runnerGameObject) {
     _crowdManager = runnerGameObject.getComponent<PopulationManagers::CrowdManager>();
     if (PopulationManagers::CrowdManager* crowd = _crowdManager.get())
-        crowd->PopulationChanged.subscribe(this, &CrowdMovementConstrainer::CrowdManager_PopulationChanged);
+        _populationChanged =
+            crowd->PopulationChanged.connect(this, &CrowdMovementConstrainer::CrowdManager_PopulationChanged);
 }
 
 void CrowdMovementConstrainer::CrowdManager_PopulationChanged(int amount) {
@@ -45,8 +46,7 @@ platform::Vec3 CrowdMovementConstrainer::GetConstrainedMotion(platform::Vec3 mot
 }
 
 void CrowdMovementConstrainer::onDisable() {
-    if (PopulationManagers::CrowdManager* crowd = _crowdManager.get())
-        crowd->PopulationChanged.unsubscribe(this, &CrowdMovementConstrainer::CrowdManager_PopulationChanged);
+    _populationChanged.disconnect();
 }
 
 void CrowdMovementConstrainer::OnDestroying() {

@@ -4,6 +4,7 @@
 // The asset keeps the state of one runner, so every runner needs an asset of its own.
 
 #include "kit/locomotion/MovementConstrainerBase.hpp"
+#include "platform/core/Connection.hpp"
 #include "platform/core/Handle.hpp"
 #include "platform/tween/TweenHandle.hpp"
 
@@ -31,6 +32,7 @@ public:
     void onDisable() override;
 
 private:
+    platform::Connection _populationChanged;
     void CrowdManager_PopulationChanged(int amount);
     void CalculateBoundaries();
 };

@@ -46,16 +46,13 @@ void Player::awake() {
 
 void Player::onEnable() {
     if (!_inputChannelSO) return;
-    _inputChannelSO->JoystickUpdated.subscribe(this, &Player::OnJoystickUpdate);
-    _inputChannelSO->PointerDown.subscribe(this, &Player::OnTouchDown);
-    _inputChannelSO->PointerUp.subscribe(this, &Player::OnTouchUp);
+    _inputConnections = {_inputChannelSO->JoystickUpdated.connect(this, &Player::OnJoystickUpdate),
+                         _inputChannelSO->PointerDown.connect(this, &Player::OnTouchDown),
+                         _inputChannelSO->PointerUp.connect(this, &Player::OnTouchUp)};
 }
 
 void Player::onDisable() {
-    if (!_inputChannelSO) return;
-    _inputChannelSO->JoystickUpdated.unsubscribe(this, &Player::OnJoystickUpdate);
-    _inputChannelSO->PointerDown.unsubscribe(this, &Player::OnTouchDown);
-    _inputChannelSO->PointerUp.unsubscribe(this, &Player::OnTouchUp);
+    _inputConnections = {};
 }
 
 void Player::start() {

@@ -9,6 +9,7 @@
 #include "kit/modifiers/ITickable.hpp"
 #include "platform/core/Component.hpp"
 
+#include <array>
 #include <vector>
 
 namespace platform {
@@ -61,6 +62,7 @@ public:
     void onDestroy() override;
 
 private:
+    std::array<platform::Connection, 3> _inputConnections; // while enabled
     void OnJoystickUpdate(platform::Vec2 obj);
     void OnTouchDown();
     void OnTouchUp();

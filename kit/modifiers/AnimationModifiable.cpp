@@ -17,7 +17,8 @@ void AnimationModifiable::Initialize() {
     _activeAnimation = _defaultAnimation;
     _transformator = gameObject().getComponent<Interfaces::ITransformator>();
     if (Interfaces::ITransformator* transformator = _transformator.get())
-        transformator->Transformed().subscribe(this, &AnimationModifiable::Transformator_Transformed);
+        keepConnected(
+            transformator->Transformed().connect(this, &AnimationModifiable::Transformator_Transformed));
 }
 
 void AnimationModifiable::Play(const std::string& animationName) {
@@ -29,11 +30,6 @@ void AnimationModifiable::onEnable() {
     // A member shown again picks up what its crowd is playing now.
     if (!_playingAnimationName.empty())
         if (platform::Animation* animation = _activeAnimation.get()) animation->play(_playingAnimationName);
-}
-
-void AnimationModifiable::onDestroy() {
-    if (Interfaces::ITransformator* transformator = _transformator.get())
-        transformator->Transformed().unsubscribe(this, &AnimationModifiable::Transformator_Transformed);
 }
 
 void AnimationModifiable::Transformator_Transformed(platform::GameObject* obj) {

@@ -27,7 +27,6 @@ public:
     void Play(const std::string& animationName);
 
     void onEnable() override;
-    void onDestroy() override;
 
 private:
     void Transformator_Transformed(platform::GameObject* obj);

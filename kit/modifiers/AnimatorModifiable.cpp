@@ -18,7 +18,8 @@ void AnimatorModifiable::Initialize() {
     _activeAnimator = _defaultAnimator;
     _transformator = gameObject().getComponent<Interfaces::ITransformator>();
     if (Interfaces::ITransformator* transformator = _transformator.get())
-        transformator->Transformed().subscribe(this, &AnimatorModifiable::Transformator_Transformed);
+        keepConnected(
+            transformator->Transformed().connect(this, &AnimatorModifiable::Transformator_Transformed));
 }
 
 void AnimatorModifiable::SetMove(int id, float value) {
@@ -38,11 +39,6 @@ void AnimatorModifiable::SetTrigger(int id) {
 void AnimatorModifiable::onEnable() {
     if (_moveHash != 0)
         if (platform::Animator* animator = _activeAnimator.get()) animator->setFloat(_moveHash, _moveValue);
-}
-
-void AnimatorModifiable::onDestroy() {
-    if (Interfaces::ITransformator* transformator = _transformator.get())
-        transformator->Transformed().unsubscribe(this, &AnimatorModifiable::Transformator_Transformed);
 }
 
 void AnimatorModifiable::Transformator_Transformed(platform::GameObject* obj) {

@@ -28,7 +28,6 @@ public:
     void SetTrigger(int id);
 
     void onEnable() override;
-    void onDestroy() override;
 
 private:
     void Transformator_Transformed(platform::GameObject* obj);

@@ -20,7 +20,8 @@ void ProjectileShooterModifiable::Initialize() {
     _activeProjectileShooter = _defaultShooter;
     _transformator = gameObject().getComponent<Interfaces::ITransformator>();
     if (Interfaces::ITransformator* transformator = _transformator.get())
-        transformator->Transformed().subscribe(this, &ProjectileShooterModifiable::Transformator_Transformed);
+        keepConnected(transformator->Transformed().connect(
+            this, &ProjectileShooterModifiable::Transformator_Transformed));
 }
 
 void ProjectileShooterModifiable::Shoot() {
@@ -36,13 +37,6 @@ void ProjectileShooterModifiable::Shoot() {
     projectile->Fire();
     if (_useParticle)
         if (platform::ParticleSystem* particle = _shootingParticle.get()) particle->play();
-}
-
-void ProjectileShooterModifiable::onDestroy() {
-    // Not asked of the shooter, but a model swap after this member is gone must not reach it.
-    if (Interfaces::ITransformator* transformator = _transformator.get())
-        transformator->Transformed().unsubscribe(this,
-                                                 &ProjectileShooterModifiable::Transformator_Transformed);
 }
 
 void ProjectileShooterModifiable::Transformator_Transformed(platform::GameObject* obj) {

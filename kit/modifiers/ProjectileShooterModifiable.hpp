@@ -28,8 +28,6 @@ public:
     void Initialize();
     void Shoot();
 
-    void onDestroy() override;
-
 private:
     void Transformator_Transformed(platform::GameObject* obj);
 };

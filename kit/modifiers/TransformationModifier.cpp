@@ -30,10 +30,10 @@ void TransformationModifier::reflect(platform::TypeBuilder<TransformationModifie
 void TransformationModifier::Initialize(PopulationManagers::PopulationManagerBase& populationManagerBase) {
     GenericModifier::Initialize(populationManagerBase);
     _populationManager = &populationManagerBase;
-    populationManagerBase.PopulatedEntityEnabled.subscribe(
-        this, &TransformationModifier::PopulationManager_PopulatedEntityEnabled);
-    populationManagerBase.PopulatedEntityDisabled.subscribe(
-        this, &TransformationModifier::PopulationManager_PopulatedEntityDisabled);
+    keepConnected(populationManagerBase.PopulatedEntityEnabled.connect(
+        this, &TransformationModifier::PopulationManager_PopulatedEntityEnabled));
+    keepConnected(populationManagerBase.PopulatedEntityDisabled.connect(
+        this, &TransformationModifier::PopulationManager_PopulatedEntityDisabled));
     const Modifiables::TransformationModifiable* first =
         EffectReceivers.empty() ? nullptr : EffectReceivers[0].get();
     _maxLevel = first ? first->MaxLevel() - 1 : 0;
@@ -47,15 +47,6 @@ void TransformationModifier::start() {
         AdjustEffectReceiverLevels(_defaultLevel);
     else
         TransformIndirectly(experience);
-}
-
-void TransformationModifier::onDestroy() {
-    if (PopulationManagers::PopulationManagerBase* manager = _populationManager.get()) {
-        manager->PopulatedEntityEnabled.unsubscribe(
-            this, &TransformationModifier::PopulationManager_PopulatedEntityEnabled);
-        manager->PopulatedEntityDisabled.unsubscribe(
-            this, &TransformationModifier::PopulationManager_PopulatedEntityDisabled);
-    }
 }
 
 void TransformationModifier::TransformIndirectly(int amount) {

@@ -45,7 +45,6 @@ public:
     void DecreaseLevel();
 
     void start() override;
-    void onDestroy() override;
 
 private:
     void PopulationManager_PopulatedEntityEnabled(PopulatedEntity::PopulatedEntity& entity);

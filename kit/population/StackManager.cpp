@@ -1,7 +1,7 @@
 #include "kit/population/StackManager.hpp"
 
-#include "kit/collectables/CollectablePopulationEffect.hpp"
 #include "kit/population/PopulatedEntity.hpp"
+#include "kit/population/Throwable.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/render/ParticleSystem.hpp"
 
@@ -74,9 +74,9 @@ void StackManager::ThrowCollectable(const Vec3& position) {
     if (!prefab) return;
     const float r = engine().random().range(-2.0f, 2.0f);
     platform::GameObject& copy = engine().instantiate(*prefab, position, platform::math::identity());
-    auto* effect = copy.getComponent<CollectableEffects::CollectablePopulationEffect>();
-    if (!effect) return;
-    effect->Throw(transform().right() * r + transform().forward() * 8.0f);
+    auto* thrown = copy.getComponent<Throwable>();
+    if (!thrown) return;
+    thrown->Throw(transform().right() * r + transform().forward() * 8.0f);
 }
 
 void StackManager::update() {

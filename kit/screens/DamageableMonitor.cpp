@@ -19,13 +19,9 @@ void DamageableMonitor::onEnable() {
     Damageable* damageable = _damageable.get();
     if (!damageable) return;
     // One more listener per enabling; each writes the same text, so the label reads the same.
-    damageable->OnTakingHit.listeners.subscribe(this, &DamageableMonitor::Damageable_OnTakingHit);
+    keepConnected(
+        damageable->OnTakingHit.listeners.connect(this, &DamageableMonitor::Damageable_OnTakingHit));
     SetText(std::to_string(damageable->HitPoint()));
-}
-
-void DamageableMonitor::onDestroy() {
-    // The target may outlive its monitor; it must not call into a removed one.
-    if (Damageable* damageable = _damageable.get()) damageable->OnTakingHit.listeners.unsubscribeAll(this);
 }
 
 void DamageableMonitor::Damageable_OnTakingHit(HitDamageInfo hitDamageInfo) {

@@ -27,7 +27,6 @@ public:
     void SetText(std::string text);
 
     void onEnable() override;
-    void onDestroy() override;
 
 private:
     void Damageable_OnTakingHit(HitDamageInfo hitDamageInfo);

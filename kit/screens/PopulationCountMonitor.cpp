@@ -16,14 +16,12 @@ void PopulationCountMonitor::reflect(platform::TypeBuilder<PopulationCountMonito
 
 void PopulationCountMonitor::onEnable() {
     if (auto* manager = _populationManagerBase.get())
-        manager->PopulationChanged.subscribe(
+        _populationChanged = manager->PopulationChanged.connect(
             this, &PopulationCountMonitor::PopulationManagerBase_PopulationChanged);
 }
 
 void PopulationCountMonitor::onDisable() {
-    if (auto* manager = _populationManagerBase.get())
-        manager->PopulationChanged.unsubscribe(
-            this, &PopulationCountMonitor::PopulationManagerBase_PopulationChanged);
+    _populationChanged.disconnect();
 }
 
 void PopulationCountMonitor::PopulationManagerBase_PopulationChanged(int count) {

@@ -31,6 +31,7 @@ public:
     void onDisable() override;
 
 private:
+    platform::Connection _populationChanged; // while enabled
     void PopulationManagerBase_PopulationChanged(int count);
     void UpdateText(int count);
     void SetMonitorText(int count);

@@ -18,17 +18,12 @@ void TransformationLevelMonitor::reflect(platform::TypeBuilder<TransformationLev
 void TransformationLevelMonitor::onEnable() {
     auto* modifier = _transformationModifier.get();
     if (!modifier) return;
-    _subscribedToExperience = _monitorExperience;
     auto& event = _monitorExperience ? modifier->ExperienceChanged : modifier->LevelChanged;
-    event.subscribe(this, &TransformationLevelMonitor::TransformationModifier_Changed);
+    _changed = event.connect(this, &TransformationLevelMonitor::TransformationModifier_Changed);
 }
 
 void TransformationLevelMonitor::onDisable() {
-    // The modifier may be gone already (removed first, or with its scene).
-    auto* modifier = _transformationModifier.get();
-    if (!modifier) return;
-    auto& event = _subscribedToExperience ? modifier->ExperienceChanged : modifier->LevelChanged;
-    event.unsubscribe(this, &TransformationLevelMonitor::TransformationModifier_Changed);
+    _changed.disconnect();
 }
 
 void TransformationLevelMonitor::TransformationModifier_Changed(int count) {

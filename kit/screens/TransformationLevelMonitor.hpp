@@ -35,7 +35,7 @@ private:
     void UpdateText(int count);
     void SetMonitorText(int count);
 
-    bool _subscribedToExperience = false;
+    platform::Connection _changed; // while enabled
 };
 
 } // namespace Vantor::Monitors

@@ -12,12 +12,11 @@ void CollectFeedback::reflect(platform::TypeBuilder<CollectFeedback>& t) {
 
 void CollectFeedback::onEnable() {
     if (Collectable* c = _collectable.get())
-        c->Collected.subscribe(this, &CollectFeedback::Collectable_Collected);
+        _collected = c->Collected.connect(this, &CollectFeedback::Collectable_Collected);
 }
 
 void CollectFeedback::onDisable() {
-    if (Collectable* c = _collectable.get())
-        c->Collected.unsubscribe(this, &CollectFeedback::Collectable_Collected);
+    _collected.disconnect();
 }
 
 void CollectFeedback::Collectable_Collected(Collectable*) {

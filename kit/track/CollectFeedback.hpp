@@ -22,6 +22,7 @@ public:
     void onDisable() override;
 
 private:
+    platform::Connection _collected;
     void Collectable_Collected(Collectable* collectable);
 };
 

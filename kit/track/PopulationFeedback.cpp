@@ -20,17 +20,14 @@ void PopulationFeedback::onEnable() {
     auto* manager = _populationManager.get();
     if (!manager) return;
     _lastCount = static_cast<int>(manager->ShownPopulatedEntities().size());
-    manager->PopulationChanged.subscribe(this, &PopulationFeedback::PopulationManager_PopulationChanged);
-    manager->PopulatedEntityDisabled.subscribe(
-        this, &PopulationFeedback::PopulationManager_PopulatedEntityDisabled);
+    _managerConnections = {
+        manager->PopulationChanged.connect(this, &PopulationFeedback::PopulationManager_PopulationChanged),
+        manager->PopulatedEntityDisabled.connect(
+            this, &PopulationFeedback::PopulationManager_PopulatedEntityDisabled)};
 }
 
 void PopulationFeedback::onDisable() {
-    auto* manager = _populationManager.get();
-    if (!manager) return;
-    manager->PopulationChanged.unsubscribe(this, &PopulationFeedback::PopulationManager_PopulationChanged);
-    manager->PopulatedEntityDisabled.unsubscribe(
-        this, &PopulationFeedback::PopulationManager_PopulatedEntityDisabled);
+    _managerConnections = {};
 }
 
 void PopulationFeedback::PopulationManager_PopulationChanged(int count) {

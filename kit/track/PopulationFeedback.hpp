@@ -11,6 +11,8 @@
 #include "platform/core/Component.hpp"
 #include "platform/core/SceneEvent.hpp"
 
+#include <array>
+
 namespace platform {
 class AudioSource;
 }
@@ -41,6 +43,7 @@ public:
     void lateUpdate() override;
 
 private:
+    std::array<platform::Connection, 2> _managerConnections; // while enabled
     void PopulationManager_PopulationChanged(int count);
     void PopulationManager_PopulatedEntityDisabled(PopulatedEntity::PopulatedEntity& entity);
     void countChanged(int count);

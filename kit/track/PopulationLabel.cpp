@@ -18,9 +18,10 @@ void PopulationLabel::reflect(platform::TypeBuilder<PopulationLabel>& t) {
 void PopulationLabel::onEnable() {
     auto* manager = _populationManager.get();
     if (!manager) return;
-    manager->PopulationChanged.subscribe(this, &PopulationLabel::PopulationManager_PopulationChanged);
-    manager->PopulatedEntityDisabled.subscribe(this,
-                                               &PopulationLabel::PopulationManager_PopulatedEntityDisabled);
+    _managerConnections = {
+        manager->PopulationChanged.connect(this, &PopulationLabel::PopulationManager_PopulationChanged),
+        manager->PopulatedEntityDisabled.connect(
+            this, &PopulationLabel::PopulationManager_PopulatedEntityDisabled)};
 }
 
 void PopulationLabel::start() {
@@ -29,11 +30,7 @@ void PopulationLabel::start() {
 }
 
 void PopulationLabel::onDisable() {
-    auto* manager = _populationManager.get();
-    if (!manager) return;
-    manager->PopulationChanged.unsubscribe(this, &PopulationLabel::PopulationManager_PopulationChanged);
-    manager->PopulatedEntityDisabled.unsubscribe(this,
-                                                 &PopulationLabel::PopulationManager_PopulatedEntityDisabled);
+    _managerConnections = {};
 }
 
 void PopulationLabel::lateUpdate() {

@@ -7,6 +7,7 @@
 
 #include "platform/core/Component.hpp"
 
+#include <array>
 #include <string>
 
 namespace platform {
@@ -40,6 +41,7 @@ public:
     void lateUpdate() override;
 
 private:
+    std::array<platform::Connection, 2> _managerConnections; // while enabled
     void PopulationManager_PopulationChanged(int count);
     void PopulationManager_PopulatedEntityDisabled(PopulatedEntity::PopulatedEntity& entity);
     void show(int count);

@@ -13,12 +13,11 @@ void StartOnPress::reflect(platform::TypeBuilder<StartOnPress>& t) {
 
 void StartOnPress::onEnable() {
     if (auto* channel = _inputChannelSO.get())
-        channel->PointerDown.subscribe(this, &StartOnPress::InputChannel_PointerDown);
+        _pointerDown = channel->PointerDown.connect(this, &StartOnPress::InputChannel_PointerDown);
 }
 
 void StartOnPress::onDisable() {
-    if (auto* channel = _inputChannelSO.get())
-        channel->PointerDown.unsubscribe(this, &StartOnPress::InputChannel_PointerDown);
+    _pointerDown.disconnect();
 }
 
 void StartOnPress::InputChannel_PointerDown() {

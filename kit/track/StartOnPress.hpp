@@ -24,6 +24,7 @@ public:
     void onDisable() override;
 
 private:
+    platform::Connection _pointerDown;
     void InputChannel_PointerDown();
 };
 

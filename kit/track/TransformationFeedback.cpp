@@ -14,13 +14,12 @@ void TransformationFeedback::reflect(platform::TypeBuilder<TransformationFeedbac
 
 void TransformationFeedback::onEnable() {
     if (auto* modifier = _transformationModifier.get())
-        modifier->LevelChanged.subscribe(this, &TransformationFeedback::TransformationModifier_LevelChanged);
+        _levelChanged = modifier->LevelChanged.connect(
+            this, &TransformationFeedback::TransformationModifier_LevelChanged);
 }
 
 void TransformationFeedback::onDisable() {
-    if (auto* modifier = _transformationModifier.get())
-        modifier->LevelChanged.unsubscribe(this,
-                                           &TransformationFeedback::TransformationModifier_LevelChanged);
+    _levelChanged.disconnect();
 }
 
 void TransformationFeedback::TransformationModifier_LevelChanged(int level) {

@@ -26,6 +26,7 @@ public:
     void onDisable() override;
 
 private:
+    platform::Connection _levelChanged;
     void TransformationModifier_LevelChanged(int level);
 };
 

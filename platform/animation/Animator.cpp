@@ -442,12 +442,54 @@ void Animator::setLayerWeight(int layer, float weight) {
 
 // ---- Stepping -----------------------------------------------------------------------------------
 
+namespace {
+bool conditionsHold(const AnimatorTransition& t, const AnimatorController& c,
+                    const std::vector<ParamValue>& params) {
+    for (const AnimatorCondition& cond : t.conditions) {
+        const ParamValue& p = params[static_cast<std::size_t>(cond.parameter)];
+        const bool isInt =
+            c.parameters[static_cast<std::size_t>(cond.parameter)].type == AnimatorParameterType::Int;
+        const float v = isInt ? static_cast<float>(p.i) : p.f;
+        bool ok = false;
+        switch (cond.mode) {
+        case AnimatorConditionMode::If:
+            ok = p.b;
+            break;
+        case AnimatorConditionMode::IfNot:
+            ok = !p.b;
+            break;
+        case AnimatorConditionMode::Greater:
+            ok = v > cond.threshold;
+            break;
+        case AnimatorConditionMode::Less:
+            ok = v < cond.threshold;
+            break;
+        case AnimatorConditionMode::Equals:
+            ok = p.i == static_cast<int>(std::lround(cond.threshold));
+            break;
+        case AnimatorConditionMode::NotEqual:
+            ok = p.i != static_cast<int>(std::lround(cond.threshold));
+            break;
+        }
+        if (!ok) return false;
+    }
+    return true;
+}
+} // namespace
+
 void Animator::advance(float dt) {
     Runtime& rt = *runtime();
     if (!rt.bound) return;
-    const AnimatorController& c = *rt.bound;
     rt.events.clear();
+    stepLayers(rt, dt);
+    if (rt.pose.targetCount() > 0) samplePose(rt);
+    if (!rt.events.empty()) dispatchEvents(rt);
+}
 
+// Moves every layer's clock, collects the clip events it passes (on heard layers) and starts or
+// completes transitions.
+void Animator::stepLayers(Runtime& rt, float dt) {
+    const AnimatorController& c = *rt.bound;
     for (std::size_t l = 0; l < c.layers.size(); ++l) {
         const AnimatorLayer& layer = c.layers[l];
         LayerRun& run = rt.layers[l];
@@ -479,41 +521,10 @@ void Animator::advance(float dt) {
         const float prevN = prev / len;
         const float nowN = run.time / len;
         const AnimatorTransition* taken = nullptr;
-        auto holds = [&](const AnimatorTransition& t) {
-            for (const AnimatorCondition& cond : t.conditions) {
-                const ParamValue& p = rt.params[static_cast<std::size_t>(cond.parameter)];
-                const bool isInt =
-                    c.parameters[static_cast<std::size_t>(cond.parameter)].type == AnimatorParameterType::Int;
-                const float v = isInt ? static_cast<float>(p.i) : p.f;
-                bool ok = false;
-                switch (cond.mode) {
-                case AnimatorConditionMode::If:
-                    ok = p.b;
-                    break;
-                case AnimatorConditionMode::IfNot:
-                    ok = !p.b;
-                    break;
-                case AnimatorConditionMode::Greater:
-                    ok = v > cond.threshold;
-                    break;
-                case AnimatorConditionMode::Less:
-                    ok = v < cond.threshold;
-                    break;
-                case AnimatorConditionMode::Equals:
-                    ok = p.i == static_cast<int>(std::lround(cond.threshold));
-                    break;
-                case AnimatorConditionMode::NotEqual:
-                    ok = p.i != static_cast<int>(std::lround(cond.threshold));
-                    break;
-                }
-                if (!ok) return false;
-            }
-            return true;
-        };
         for (int ti : layer.anyStateTransitions) {
             const AnimatorTransition& t = layer.transitions[static_cast<std::size_t>(ti)];
             if (t.to == run.current && !t.canTransitionToSelf) continue;
-            if (holds(t)) {
+            if (conditionsHold(t, c, rt.params)) {
                 taken = &t;
                 break;
             }
@@ -522,7 +533,7 @@ void Animator::advance(float dt) {
             for (int ti : cur.transitions) {
                 const AnimatorTransition& t = layer.transitions[static_cast<std::size_t>(ti)];
                 if (t.hasExitTime && !exitTimeReached(prevN, nowN, t.exitTime, fresh)) continue;
-                if (holds(t)) {
+                if (conditionsHold(t, c, rt.params)) {
                     taken = &t;
                     break;
                 }
@@ -544,38 +555,42 @@ void Animator::advance(float dt) {
             run.duration = taken->duration;
         }
     }
+}
 
-    if (rt.pose.targetCount() > 0) {
-        auto sampleState = [&](std::size_t l, int s, float time, PoseBinding::Buffer& into) {
-            const int ci = rt.stateClip[l][static_cast<std::size_t>(s)];
-            if (ci < 0) return;
-            const AnimationClip& clip = *c.layers[l].states[static_cast<std::size_t>(s)].clip;
-            rt.pose.sample(ci, clip.localTime(time), into);
-        };
-        for (std::size_t l = 0; l < c.layers.size(); ++l) {
-            const LayerRun& run = rt.layers[l];
-            if (l > 0 && run.weight <= 0) continue;
-            rt.pose.fillRest(rt.a);
-            sampleState(l, run.current, run.time, rt.a);
-            if (run.next >= 0) {
-                rt.pose.fillRest(rt.b);
-                sampleState(l, run.next, run.nextTime, rt.b);
-                PoseBinding::blend(rt.a, rt.b, run.duration > 0 ? run.elapsed / run.duration : 1.0f);
-            }
-            if (l == 0)
-                PoseBinding::copy(rt.result, rt.a);
-            else
-                PoseBinding::blend(rt.result, rt.a, run.weight, &rt.layerChannels[l]);
+// Samples each heard layer (blending a transition's two states), lays the layers over the base one
+// on the channels they animate, and writes the pose to the bound objects.
+void Animator::samplePose(Runtime& rt) {
+    const AnimatorController& c = *rt.bound;
+    auto sampleState = [&](std::size_t l, int s, float time, PoseBinding::Buffer& into) {
+        const int ci = rt.stateClip[l][static_cast<std::size_t>(s)];
+        if (ci < 0) return;
+        const AnimationClip& clip = *c.layers[l].states[static_cast<std::size_t>(s)].clip;
+        rt.pose.sample(ci, clip.localTime(time), into);
+    };
+    for (std::size_t l = 0; l < c.layers.size(); ++l) {
+        const LayerRun& run = rt.layers[l];
+        if (l > 0 && run.weight <= 0) continue;
+        rt.pose.fillRest(rt.a);
+        sampleState(l, run.current, run.time, rt.a);
+        if (run.next >= 0) {
+            rt.pose.fillRest(rt.b);
+            sampleState(l, run.next, run.nextTime, rt.b);
+            PoseBinding::blend(rt.a, rt.b, run.duration > 0 ? run.elapsed / run.duration : 1.0f);
         }
-        rt.pose.apply(rt.result);
+        if (l == 0)
+            PoseBinding::copy(rt.result, rt.a);
+        else
+            PoseBinding::blend(rt.result, rt.a, run.weight, &rt.layerChannels[l]);
     }
+    rt.pose.apply(rt.result);
+}
 
-    if (!rt.events.empty()) {
-        dispatchClipEvents(*this, rt.events, [this](const PendingClipEvent& p) {
-            warnOnce((warnKey(kWarnEvent, stringToHash(p.event->function))),
-                     "no component takes the animation event", p.event->function);
-        });
-    }
+// Hands the step's clip events to the object's components, after the pose is in place.
+void Animator::dispatchEvents(Runtime& rt) {
+    dispatchClipEvents(*this, rt.events, [this](const PendingClipEvent& p) {
+        warnOnce((warnKey(kWarnEvent, stringToHash(p.event->function))),
+                 "no component takes the animation event", p.event->function);
+    });
 }
 
 void Animator::onEnable() {

@@ -113,6 +113,10 @@ private:
     friend class AnimationSystem;
     struct Runtime;
     Runtime* runtime();
+    // The three parts of advance, in order.
+    void stepLayers(Runtime& rt, float dt);
+    void samplePose(Runtime& rt);
+    void dispatchEvents(Runtime& rt);
     bool warnOnce(std::uint64_t key, std::string_view what, std::string_view name);
     int parameterFor(int id, std::string_view name, int wantedType, std::string_view op);
     void playResolved(int stateHash, std::string_view name, int layer, float normalizedTime, float fade,

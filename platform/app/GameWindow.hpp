@@ -19,7 +19,7 @@ public:
     GameWindow& operator=(const GameWindow&) = delete;
 
     /// False, with the reason in `error`, when there is no display or no suitable GL context.
-    bool open(const std::string& title, int width, int height, std::string& error);
+    [[nodiscard]] bool open(const std::string& title, int width, int height, std::string& error);
     bool isOpen() const { return window_ != nullptr; }
     void swap();
     /// Writes the drawable size in pixels and the display's refresh rate (60 when it is unknown).

@@ -62,8 +62,8 @@ bool findScenes(Engine& engine, const ProgramSpec& program, const ProgramOptions
     const std::string listFile = engine.assets().resolve(program.buildList);
     const bool listExists = !listFile.empty() && std::filesystem::is_regular_file(listFile);
     if (!o.scene.empty()) {
-        // Scenes may still load others by build index.
-        if (listExists) scenes.loadBuildList(program.buildList);
+        // Scenes may still load others by build index; a bad list is logged, and the scene plays.
+        if (listExists) static_cast<void>(scenes.loadBuildList(program.buildList));
         return true;
     }
     if (!listExists) {

@@ -7,6 +7,6 @@ namespace platform {
 
 /// Reads `width` by `height` pixels of the back buffer and writes them to `file` (folders made as
 /// needed); false with the reason in `error`.
-bool saveScreenshot(const std::string& file, int width, int height, std::string& error);
+[[nodiscard]] bool saveScreenshot(const std::string& file, int width, int height, std::string& error);
 
 } // namespace platform

@@ -1,8 +1,8 @@
 #include "platform/app/WindowedRunner.hpp"
 
 #include "platform/app/GameWindow.hpp"
-#include "platform/app/SdlEventListener.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/core/SdlEventListener.hpp"
 
 #include <SDL.h>
 

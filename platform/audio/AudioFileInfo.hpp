@@ -14,6 +14,7 @@ struct AudioFileInfo {
 };
 
 /// False, with `error` saying why, for anything but a readable WAV or OGG Vorbis file.
-bool readAudioFileInfo(std::span<const unsigned char> bytes, AudioFileInfo& out, std::string& error);
+[[nodiscard]] bool readAudioFileInfo(std::span<const unsigned char> bytes, AudioFileInfo& out,
+                                     std::string& error);
 
 } // namespace platform

@@ -56,7 +56,7 @@ public:
     }
 
     /// The asset at `path`, loading it on first use; null when it cannot be had (errors say why).
-    Asset* load(std::string_view path, std::type_index type, std::vector<LoadError>& errors);
+    [[nodiscard]] Asset* load(std::string_view path, std::type_index type, std::vector<LoadError>& errors);
     template <class T>
     T* load(std::string_view path) {
         std::vector<LoadError> errors;
@@ -69,8 +69,9 @@ public:
     /// The file system path of an asset path; empty when the path would leave the assets folder.
     std::string resolve(std::string_view path) const;
     /// Reads a whole file under assets/; false (and an error) when it cannot.
-    bool readText(std::string_view path, std::string& out, std::vector<LoadError>& errors) const;
-    bool readJson(std::string_view path, Json& out, std::vector<LoadError>& errors) const;
+    [[nodiscard]] bool readText(std::string_view path, std::string& out,
+                                std::vector<LoadError>& errors) const;
+    [[nodiscard]] bool readJson(std::string_view path, Json& out, std::vector<LoadError>& errors) const;
 
     /// Unloads every asset (data assets get onDisable), last loaded first.
     void clear();

@@ -3,12 +3,14 @@
 // object is first active), onEnable, start (before its first frame step), then update, fixedUpdate
 // and lateUpdate while enabled on an active object, onDisable, and onDestroy when removed.
 
+#include "platform/core/Connection.hpp"
 #include "platform/core/Handle.hpp"
 #include "platform/core/Reflection.hpp"
 #include "platform/core/Routine.hpp"
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace platform {
 
@@ -59,6 +61,10 @@ public:
     /// Calls fn on the main thread after a wall-clock delay, unless this component is gone by then.
     void afterRealtime(float milliseconds, std::function<void()> fn);
 
+    /// Holds a subscription for as long as this component lives: it ends right after the removal
+    /// hook, before anything else removed in the same frame can raise into this component.
+    void keepConnected(Connection connection) { connections_.push_back(std::move(connection)); }
+
 private:
     friend class Engine;
     friend class GameObject;
@@ -73,6 +79,7 @@ private:
     bool removalPending_ = false;
     bool inStartQueue_ = false;
     std::int32_t listIndex_[3] = {-1, -1, -1}; // update, fixedUpdate, lateUpdate
+    std::vector<Connection> connections_;
 };
 
 template <class T>

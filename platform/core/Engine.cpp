@@ -1,5 +1,6 @@
 #include "platform/core/Engine.hpp"
 
+#include "platform/core/Assert.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/SceneLoader.hpp"
 
@@ -266,18 +267,23 @@ void Engine::setComponentEnabled(Component& c, bool enabled) {
 }
 
 void Engine::destroy(GameObject& o) {
+    PLATFORM_ASSERT(o.engine_ == this, "an object is removed by an engine that does not hold it");
     if (o.removalPending_) return;
     o.removalPending_ = true;
     removeObjects_.push_back(o.handle_);
 }
 
 void Engine::destroy(Component& c) {
+    PLATFORM_ASSERT(&c.engine() == this, "a component is removed by an engine that does not hold it");
     if (c.removalPending_) return;
     c.removalPending_ = true;
     removeComponents_.push_back(c.handle_);
 }
 
 void Engine::destroyImmediate(GameObject& o) {
+    PLATFORM_ASSERT(o.engine_ == this, "an object is removed by an engine that does not hold it");
+    PLATFORM_ASSERT(walking_ < 0 && teardownDepth_ == 0,
+                    "an object is removed at once while the engine walks its lists (use destroy)");
     teardown(o);
     freeTree(o);
 }
@@ -289,9 +295,11 @@ void Engine::teardownComponent(Component& c) {
         c.awoken_ = false;
         c.onDestroy();
     }
+    c.connections_.clear();
 }
 
 void Engine::teardown(GameObject& root) {
+    ++teardownDepth_;
     std::vector<GameObject*> order;
     std::vector<GameObject*> stack{&root};
     while (!stack.empty()) {
@@ -310,12 +318,16 @@ void Engine::teardown(GameObject& root) {
             }
     for (GameObject* o : order)
         for (std::size_t i = 0; i < o->components_.size(); ++i)
-            if (Component* c = o->components_[i].get(); c && c->awoken_) {
-                c->awoken_ = false;
-                c->onDestroy();
+            if (Component* c = o->components_[i].get()) {
+                if (c->awoken_) {
+                    c->awoken_ = false;
+                    c->onDestroy();
+                }
+                c->connections_.clear();
             }
     for (GameObject* o : order)
         o->activeInHierarchy_ = false;
+    --teardownDepth_;
 }
 
 void Engine::detachComponent(Component& c) {
@@ -390,6 +402,7 @@ void Engine::unloadRegion(Region r) {
 }
 
 void Engine::dontDestroyOnLoad(GameObject& o) {
+    PLATFORM_ASSERT(o.engine_ == this, "an object of another engine is kept across loads");
     GameObject& root = o.transform().root().gameObject();
     if (root.region_ != Region::Scene) return;
     auto& from = roots_[static_cast<int>(Region::Scene)];
@@ -488,6 +501,7 @@ GameObject& Engine::cloneTree(const GameObject& source, Region region, bool born
 }
 
 GameObject& Engine::instantiate(const GameObject& source, Transform* parent) {
+    PLATFORM_ASSERT(source.engine_ == this, "an object of another engine is copied");
     GameObject& copy = cloneTree(source, Region::Scene, false, parent);
     if (!parent) {
         // A copy of a nested object keeps its world placement at the root.

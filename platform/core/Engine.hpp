@@ -21,6 +21,10 @@
 
 namespace platform {
 
+namespace detail {
+struct EngineInternals;
+}
+
 struct EngineConfig {
     std::string assetsDir; ///< empty: the project's assets folder
     std::uint64_t seed = 0x5eed;
@@ -113,7 +117,19 @@ public:
     void requestQuit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
 
-    // ---- Used by the rest of the core ----------------------------------------------------------
+    /// What a handle of this engine refers to now, or null once it is removed.
+    GameObject* resolve(Handle h) const { return objects_.get(h); }
+    Component* resolveComponent(Handle h) const { return components_.get(h); }
+
+private:
+    // The tree's own operations, for the rest of the core (the loader's share: EngineInternals.hpp).
+    friend class GameObject;
+    friend class Component;
+    friend class SceneManager;
+    friend class Template;
+    friend struct detail::EngineInternals;
+    enum List { kUpdate = 0, kFixed = 1, kLate = 2 };
+
     GameObject& createDetached(std::string name, Region region);
     void birth(GameObject& root);
     GameObject& cloneTree(const GameObject& source, Region region, bool born, Transform* parent);
@@ -121,15 +137,9 @@ public:
                               std::uint32_t hooks);
     void setObjectActive(GameObject& o, bool active);
     void setComponentEnabled(Component& c, bool enabled);
-    GameObject* resolve(Handle h) const { return objects_.get(h); }
-    Component* resolveComponent(Handle h) const { return components_.get(h); }
     void unloadRegion(Region r);
     void freeTree(GameObject& root);
     void notifyReparented(GameObject& o);
-
-private:
-    friend class GameObject;
-    enum List { kUpdate = 0, kFixed = 1, kLate = 2 };
 
     void refreshActivity(GameObject& o, bool parentActive);
     void activateTree(GameObject& root);
@@ -163,6 +173,7 @@ private:
     std::vector<Component*> lists_[3];
     bool listHoles_[3] = {false, false, false};
     int walking_ = -1;
+    int teardownDepth_ = 0; // removal hooks running
     std::vector<Handle> startQueue_;
     std::vector<Handle> removeObjects_;
     std::vector<Handle> removeComponents_;

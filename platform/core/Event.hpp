@@ -2,8 +2,12 @@
 // Open subscriber lists. A raise calls every handler in subscription order over the list as it stood
 // when the raise began: handlers that subscribe or unsubscribe during a raise count from the next one.
 // Subscribing appends; unsubscribing removes the last matching entry. A raise allocates nothing.
+// `connect` subscribes and returns a Connection that ends the subscription when it is destroyed.
+
+#include "platform/core/Connection.hpp"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -16,6 +20,42 @@ template <class... Args>
 class Event {
 public:
     using Handler = std::function<void(Args...)>;
+
+    Event() = default;
+    // A copy gets the subscribers as they stand but none of the connections: those end only the
+    // original's entries. A move takes the connections with it.
+    Event(const Event& other) : list_(other.list_), nextId_(other.nextId_) {}
+    Event& operator=(const Event& other) {
+        if (this != &other) {
+            list_ = other.list_;
+            nextId_ = other.nextId_;
+            link_.reset();
+        }
+        return *this;
+    }
+    Event(Event&& other) noexcept
+        : list_(std::move(other.list_)), link_(std::move(other.link_)), nextId_(other.nextId_) {
+        if (link_) link_->event = this;
+    }
+    Event& operator=(Event&& other) noexcept {
+        if (this != &other) {
+            list_ = std::move(other.list_);
+            link_ = std::move(other.link_);
+            nextId_ = other.nextId_;
+            if (link_) link_->event = this;
+        }
+        return *this;
+    }
+    ~Event() = default;
+
+    /// Subscribes a member function until the returned connection ends.
+    template <class C, class M>
+    requires std::is_member_function_pointer_v<M>
+    [[nodiscard]] Connection connect(C* obj, M method) {
+        return connectEntry(obj, keyOf(method), [obj, method](Args... a) { (obj->*method)(a...); });
+    }
+    /// Subscribes a callable until the returned connection ends.
+    [[nodiscard]] Connection connect(Handler fn) { return connectEntry(nullptr, Key{}, std::move(fn)); }
 
     /// Subscribes a member function; the pair (object, function) is what unsubscribe matches.
     template <class C, class M>
@@ -53,6 +93,18 @@ private:
         const void* owner;
         Key key;
         Handler fn;
+        std::uint64_t id = 0; // non-zero: held by a connection
+    };
+    struct Link final : detail::EventLink {
+        explicit Link(Event* e) : event(e) {}
+        void drop(std::uint64_t id) override { event->removeId(id); }
+        bool holds(std::uint64_t id) const override {
+            if (!event->list_) return false;
+            for (const Entry& e : *event->list_)
+                if (e.id == id) return true;
+            return false;
+        }
+        Event* event;
     };
     template <class M>
     static Key keyOf(M m) {
@@ -61,17 +113,33 @@ private:
         std::memcpy(k.data(), &m, sizeof(M));
         return k;
     }
-    void add(const void* owner, Key key, Handler fn) {
+    void add(const void* owner, Key key, Handler fn, std::uint64_t id = 0) {
         auto next =
             list_ ? std::make_shared<std::vector<Entry>>(*list_) : std::make_shared<std::vector<Entry>>();
-        next->push_back({owner, key, std::move(fn)});
+        next->push_back({owner, key, std::move(fn), id});
         list_ = std::move(next);
+    }
+    Connection connectEntry(const void* owner, Key key, Handler fn) {
+        if (!link_) link_ = std::make_shared<Link>(this);
+        const std::uint64_t id = ++nextId_;
+        add(owner, key, std::move(fn), id);
+        return Connection(link_, id);
+    }
+    void removeId(std::uint64_t id) {
+        if (!list_) return;
+        for (std::size_t i = 0; i < list_->size(); ++i)
+            if ((*list_)[i].id == id) {
+                auto next = std::make_shared<std::vector<Entry>>(*list_);
+                next->erase(next->begin() + static_cast<std::ptrdiff_t>(i));
+                list_ = std::move(next);
+                return;
+            }
     }
     void removeLast(const void* owner, Key key) {
         if (!list_) return;
         for (auto i = list_->size(); i-- > 0;) {
             const Entry& e = (*list_)[i];
-            if (e.owner == owner && e.key == key) {
+            if (e.owner == owner && e.key == key && e.id == 0) { // a connection's entry is its own
                 auto next = std::make_shared<std::vector<Entry>>(*list_);
                 next->erase(next->begin() + static_cast<std::ptrdiff_t>(i));
                 list_ = std::move(next);
@@ -80,6 +148,8 @@ private:
         }
     }
     std::shared_ptr<const std::vector<Entry>> list_;
+    std::shared_ptr<Link> link_; // created by the first connect; connections hold it weakly
+    std::uint64_t nextId_ = 0;
 };
 
 } // namespace platform

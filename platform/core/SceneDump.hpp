@@ -14,6 +14,6 @@ class GameObject;
 Json dumpObject(const GameObject& o);
 /// {"scene": path, "buildIndex": n, "frame": n, "objects": [...], "persistent": [...]}
 Json dumpScene(Engine& engine);
-bool writeSceneDump(Engine& engine, const std::string& file);
+[[nodiscard]] bool writeSceneDump(Engine& engine, const std::string& file);
 
 } // namespace platform

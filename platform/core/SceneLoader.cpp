@@ -1,6 +1,7 @@
 #include "platform/core/SceneLoader.hpp"
 
 #include "platform/core/Engine.hpp"
+#include "platform/core/EngineInternals.hpp"
 #include "platform/core/Log.hpp"
 
 #include <unordered_map>
@@ -153,11 +154,11 @@ public:
             if (!desc["template"].is_string()) error("expected a template path");
             field.clear();
             if (!t) return nullptr;
-            o = &engine.cloneTree(t->root(), region, false, parent);
+            o = &detail::EngineInternals::cloneTree(engine, t->root(), region, false, parent);
             if (name.empty()) name = o->name();
         } else {
             if (name.empty()) name = "GameObject";
-            o = &engine.createDetached(name, region);
+            o = &detail::EngineInternals::createDetached(engine, name, region);
             if (parent) o->transform().setParent(parent, false);
         }
         o->setName(name);
@@ -248,7 +249,7 @@ public:
         bool enabled = true;
         readValue(desc, "enabled", enabled);
         c->setEnabled(enabled);
-        Component& ref = engine.addComponentTo(o, std::move(c), *info, info->hooks);
+        Component& ref = detail::EngineInternals::addComponentTo(engine, o, std::move(c), *info, info->hooks);
         if (desc.contains("id")) {
             field = "id";
             if (!desc["id"].is_string())
@@ -347,7 +348,7 @@ std::unique_ptr<Template> SceneLoader::loadTemplate(AssetStore& store, const std
     GameObject* root = r.build(doc["root"], nullptr, "");
     if (root) r.finish();
     if (!root || errors.size() != before) {
-        if (root) store.engine().freeTree(*root);
+        if (root) detail::EngineInternals::freeTree(store.engine(), *root);
         return nullptr;
     }
     return std::make_unique<Template>(root);
@@ -378,13 +379,13 @@ bool SceneLoader::loadScene(Engine& engine, std::string_view path, std::vector<L
     std::vector<GameObject*> roots, persistent;
     if (!buildScene(engine, path, Region::Scene, errors, roots, persistent)) {
         for (GameObject* o : roots)
-            engine.freeTree(*o);
+            detail::EngineInternals::freeTree(engine, *o);
         return false;
     }
     for (GameObject* o : persistent)
         engine.dontDestroyOnLoad(*o);
     for (GameObject* o : roots)
-        if (engine.resolve(o->handle())) engine.birth(*o);
+        if (engine.resolve(o->handle())) detail::EngineInternals::birth(engine, *o);
     return true;
 }
 
@@ -393,7 +394,7 @@ std::vector<LoadError> SceneLoader::checkScene(Engine& engine, std::string_view 
     std::vector<GameObject*> roots, persistent;
     buildScene(engine, path, Region::Prototype, errors, roots, persistent);
     for (GameObject* o : roots)
-        engine.freeTree(*o);
+        detail::EngineInternals::freeTree(engine, *o);
     return errors;
 }
 

@@ -31,13 +31,15 @@ class GameObject;
 class SceneLoader {
 public:
     /// Builds a scene file into the live scene; objects wake up only if the whole file is sound.
-    static bool loadScene(Engine& engine, std::string_view path, std::vector<LoadError>& errors);
-    static std::unique_ptr<Template> loadTemplate(AssetStore& store, const std::string& path,
-                                                  std::vector<LoadError>& errors);
+    [[nodiscard]] static bool loadScene(Engine& engine, std::string_view path,
+                                        std::vector<LoadError>& errors);
+    [[nodiscard]] static std::unique_ptr<Template> loadTemplate(AssetStore& store, const std::string& path,
+                                                                std::vector<LoadError>& errors);
     /// Everything wrong with one scene file, without running it.
-    static std::vector<LoadError> checkScene(Engine& engine, std::string_view path);
+    [[nodiscard]] static std::vector<LoadError> checkScene(Engine& engine, std::string_view path);
     /// Every error of every scene of a build list (and of the list itself).
-    static std::vector<LoadError> checkBuildList(Engine& engine, std::string_view buildListPath);
+    [[nodiscard]] static std::vector<LoadError> checkBuildList(Engine& engine,
+                                                               std::string_view buildListPath);
 };
 
 } // namespace platform

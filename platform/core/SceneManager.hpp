@@ -18,7 +18,7 @@ public:
 
     /// Reads a build list from a file under assets/; false (errors logged) when it is missing,
     /// malformed or empty.
-    bool loadBuildList(std::string_view path);
+    [[nodiscard]] bool loadBuildList(std::string_view path);
     void setBuildList(std::vector<std::string> scenes) { buildList_ = std::move(scenes); }
     const std::vector<std::string>& buildList() const { return buildList_; }
     int sceneCount() const { return static_cast<int>(buildList_.size()); }
@@ -28,8 +28,8 @@ public:
     void loadScene(int buildIndex);
     void loadScenePath(std::string path);
     /// Loads at once, outside any frame (program start, tests). False when the scene has errors.
-    bool loadNow(int buildIndex);
-    bool loadPathNow(const std::string& path);
+    [[nodiscard]] bool loadNow(int buildIndex);
+    [[nodiscard]] bool loadPathNow(const std::string& path);
 
     int activeBuildIndex() const { return activeIndex_; }
     const std::string& activeScenePath() const { return activePath_; }
@@ -42,7 +42,7 @@ public:
     void applyPending();
 
 private:
-    bool load(const std::string& path, int index);
+    bool load(const std::string& path, int index); // errors are logged and kept in lastErrors()
     Engine& engine_;
     std::vector<std::string> buildList_;
     int activeIndex_ = -1;

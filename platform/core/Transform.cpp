@@ -1,5 +1,7 @@
 #include "platform/core/Transform.hpp"
 
+#include "platform/core/Assert.hpp"
+#include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 
 #include <algorithm>
@@ -129,6 +131,8 @@ void Transform::lookAt(const Vec3& p, const Vec3& up) {
 }
 
 void Transform::setParent(Transform* newParent, bool keepWorld) {
+    PLATFORM_ASSERT(!newParent || &newParent->gameObject().engine() == &owner_->engine(),
+                    "an object is parented to one of another engine");
     if (newParent == parent_) return;
     for (Transform* t = newParent; t; t = t->parent_)
         if (t == this) return; // refusing to make an object its own ancestor

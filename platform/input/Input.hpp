@@ -14,7 +14,7 @@
 // (`script()`), which then replaces the devices entirely. A recorder (`setRecorder`) writes down
 // what each frame reads, from either, so that the frames can be played again as a script.
 
-#include "platform/app/SdlEventListener.hpp"
+#include "platform/core/SdlEventListener.hpp"
 #include "platform/core/Subsystem.hpp"
 #include "platform/input/InputRecorder.hpp"
 #include "platform/input/Key.hpp"

@@ -166,7 +166,8 @@ std::string keyNames() {
 bool parseEvent(const Json& e, ScriptedInput& s, std::string& why) {
     if (!e.is_object()) return why = "an event must be an object", false;
     std::vector<std::string> actions;
-    for (const auto& [field, value] : e.items()) {
+    for (const auto& item : e.items()) {
+        const std::string& field = item.key();
         const auto is = [&](const char* name) { return field == name; };
         if (std::any_of(std::begin(kActions), std::end(kActions), is)) {
             actions.push_back("\"" + field + "\"");

@@ -67,9 +67,9 @@ public:
     const Json& recording() const { return recording_; }
 
     /// Reads a script document; on failure `error` names the event and what is wrong.
-    static bool parse(const Json& doc, ScriptedInput& out, std::string& error);
+    [[nodiscard]] static bool parse(const Json& doc, ScriptedInput& out, std::string& error);
     /// Reads a script file (a file system path, not an asset path).
-    static bool loadFile(const std::string& path, ScriptedInput& out, std::string& error);
+    [[nodiscard]] static bool loadFile(const std::string& path, ScriptedInput& out, std::string& error);
 
     /// Appends every event due by `frame` (late ones too) in script order.
     void emit(std::uint64_t frame, std::vector<RawInputEvent>& out);

@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -23,6 +25,19 @@ namespace {
 std::string_view plainName(std::string_view name) {
     if (!name.empty() && name.front() == '/') name.remove_prefix(1);
     return name;
+}
+
+const char* kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a plain file";
+}
+
+ReadStatus failed(std::string& cause, std::string why) {
+    cause = std::move(why);
+    return ReadStatus::Failed;
 }
 } // namespace
 
@@ -45,14 +60,21 @@ DataFolder::DataFolder(fs::path dir) : dir_(std::move(dir)) {
     while (pathText_.size() > 1 && pathText_.back() == '/')
         pathText_.pop_back();
     dir_ = pathText_;
+    // Past a file-size limit the kernel would kill the process on the first write; ignored, the
+    // write fails with EFBIG and the replace keeps the old file.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (pathText_.empty()) {
+        problem_ = "no folder was given";
         log::error("data folder: no folder given; nothing will be saved");
         return;
     }
     std::error_code ec;
     fs::create_directories(dir_, ec);
-    if (!fs::is_directory(dir_, ec)) {
-        log::error("data folder: cannot create " + pathText_ + "; nothing will be saved");
+    if (!fs::is_directory(dir_)) {
+        std::error_code kind;
+        problem_ = fs::exists(dir_, kind) ? pathText_ + " is not a folder"
+                                          : pathText_ + " cannot be made (" + ec.message() + ")";
+        log::error("data folder: cannot create " + pathText_ + ": " + problem_ + "; nothing will be saved");
         return;
     }
     available_ = true;
@@ -62,10 +84,13 @@ DataFolder::DataFolder(fs::path dir) : dir_(std::move(dir)) {
 void DataFolder::removeStaleTemporaries() {
     std::error_code ec;
     for (fs::directory_iterator it(dir_, ec), end; !ec && it != end; it.increment(ec)) {
-        if (PendingFile::isTemporaryName(it->path().filename().string())) {
-            std::error_code rm;
-            fs::remove(it->path(), rm);
-        }
+        if (!PendingFile::isTemporaryName(it->path().filename().string())) continue;
+        // A live writer holds a lock on its temporary until it commits or drops it; one that
+        // nobody holds was left by a writer that died.
+        const int fd = ::open(it->path().c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(it->path().c_str());
+        ::close(fd);
     }
 }
 
@@ -95,7 +120,15 @@ PendingFile DataFolder::create(std::string_view name) {
         log::warning("data folder: refused file name \"" + std::string(name) + "\"");
         return {};
     }
-    if (!available_) return {};
+    if (!available_) {
+        log::warning("data folder: cannot write " + std::string(plainName(name)) + ": " + problem_);
+        return {};
+    }
+    if (const std::string* why = unreadable(name)) {
+        log::warning("data folder: not replacing " + std::string(plainName(name)) +
+                     ", which could not be read in this run (" + *why + ")");
+        return {};
+    }
     return PendingFile::begin(p);
 }
 
@@ -105,16 +138,62 @@ std::ifstream DataFolder::open(std::string_view name) const {
     return std::ifstream(p, std::ios::binary);
 }
 
-ReadStatus DataFolder::readAll(std::string_view name, Bytes& out, std::size_t maxBytes) const {
+const std::string* DataFolder::unreadable(std::string_view name) const {
+    const auto it = unreadable_.find(std::string(plainName(name)));
+    return it == unreadable_.end() ? nullptr : &it->second;
+}
+
+ReadStatus DataFolder::readAll(std::string_view name, Bytes& out, std::size_t maxBytes,
+                               std::string* cause) const {
     out.clear();
     const fs::path p = fileOf(name);
     if (p.empty()) return ReadStatus::BadName;
-    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadStatus::NotFound : ReadStatus::Failed;
+    if (!available_) {
+        if (cause) *cause = problem_;
+        return ReadStatus::Unavailable;
+    }
+    std::string why;
+    bool notRegular = false;
+    const ReadStatus status = readFile(p, out, maxBytes, why, notRegular);
+    const std::string key(plainName(name));
+    if (status == ReadStatus::Failed) {
+        // A name that is not a regular file holds no value to protect; a file we may not read does.
+        if (!notRegular) unreadable_[key] = why;
+        if (cause) *cause = std::move(why);
+    } else if (status == ReadStatus::Ok || status == ReadStatus::NotFound) {
+        unreadable_.erase(key);
+    }
+    return status;
+}
+
+ReadStatus DataFolder::readFile(const fs::path& p, Bytes& out, std::size_t maxBytes, std::string& cause,
+                                bool& notRegular) {
+    out.clear();
+    // The type first: opening a FIFO for reading would wait for a writer.
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::stat(p.c_str(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return ReadStatus::NotFound;
+        return failed(cause, std::strerror(errno));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        notRegular = true;
+        return failed(cause, std::string("not a regular file: ") + kindOf(st.st_mode));
+    }
+    // Non-blocking, and checked again once open, in case something else took the name meanwhile.
+    const int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return ReadStatus::NotFound;
+        return failed(cause, std::strerror(errno));
+    }
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
         ::close(fd);
-        return ReadStatus::Failed;
+        return failed(cause, std::strerror(err));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        notRegular = true;
+        return failed(cause, std::string("not a regular file: ") + kindOf(st.st_mode));
     }
     if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
         ::close(fd);
@@ -135,7 +214,7 @@ ReadStatus DataFolder::readAll(std::string_view name, Bytes& out, std::size_t ma
         const ssize_t n = ::read(fd, out.data() + done, out.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
-            status = ReadStatus::Failed;
+            status = failed(cause, std::strerror(errno));
             break;
         }
         if (n == 0) break;

@@ -7,8 +7,16 @@
 // flushed to the disk, and only then renamed over the old one, so a crash or a failed write at any
 // point leaves either the old file or the new one whole, never a mix.
 //
-// One process owns a folder at a time: opening it removes temporaries that an interrupted replace
-// left behind.
+// Several processes may share a folder (the program started twice, or the game beside a tool on the
+// same STACKRUN_DATA_DIR): each replace holds a lock on its own temporary, and opening the folder
+// removes only the temporaries that no live writer holds, those an interrupted replace left behind.
+// The last replace of a file wins; neither process loses a save to the other.
+//
+// A file that exists but could not be read (no permission, an I/O error) is not replaced for the
+// rest of the run, so a value that was never seen is never overwritten with a default.
+//
+// Opening a folder makes the process ignore SIGXFSZ, so a write past a file-size limit fails with
+// "File too large" (and the old file stays) instead of killing the program.
 
 #include "platform/services/PendingFile.hpp"
 
@@ -19,6 +27,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -27,10 +36,11 @@ using Bytes = std::vector<std::uint8_t>;
 
 enum class ReadStatus {
     Ok,
-    NotFound, ///< no such file
-    TooLarge, ///< larger than the caller's limit; nothing was read
-    Failed,   ///< it exists but cannot be read (a folder, no permission, an I/O error)
-    BadName,  ///< the name is not a plain name inside the folder
+    NotFound,    ///< no such file
+    TooLarge,    ///< larger than the caller's limit; nothing was read
+    Failed,      ///< it exists but cannot be read (a folder, no permission, an I/O error)
+    BadName,     ///< the name is not a plain name inside the folder
+    Unavailable, ///< the folder itself could not be opened (see DataFolder::problem)
 };
 
 class DataFolder {
@@ -45,6 +55,8 @@ public:
     explicit DataFolder(std::filesystem::path dir);
 
     bool available() const { return available_; }
+    /// Why the folder is unavailable ("<path> is not a folder"); empty while it is available.
+    const std::string& problem() const { return problem_; }
     /// The folder without a trailing separator, so path() + "/gold.data" names a file in it.
     const std::string& path() const { return pathText_; }
 
@@ -58,8 +70,13 @@ public:
     PendingFile create(std::string_view name);
     /// The file for reading, in binary mode; not open when missing or the name is invalid.
     std::ifstream open(std::string_view name) const;
-    /// The whole file into `out` (emptied first), provided it holds at most `maxBytes`.
-    ReadStatus readAll(std::string_view name, Bytes& out, std::size_t maxBytes = kDefaultReadLimit) const;
+    /// The whole file into `out` (emptied first), provided it holds at most `maxBytes`. Anything but
+    /// a regular file is Failed without being opened for reading (a FIFO would block). On Failed,
+    /// `cause` (when given) says why: "not a regular file: a FIFO", "Permission denied".
+    ReadStatus readAll(std::string_view name, Bytes& out, std::size_t maxBytes = kDefaultReadLimit,
+                       std::string* cause = nullptr) const;
+    /// Whether `name` exists but failed to read in this run (and so is not replaced); the cause.
+    const std::string* unreadable(std::string_view name) const;
     /// Atomically makes `bytes` the content of `name`. False, with the old file untouched, on failure.
     bool replace(std::string_view name, std::span<const std::uint8_t> bytes);
     /// Adds `text` at the end of `name` in one write, creating the file when missing. For logs
@@ -70,10 +87,14 @@ public:
 
 private:
     void removeStaleTemporaries();
+    static ReadStatus readFile(const std::filesystem::path& p, Bytes& out, std::size_t maxBytes,
+                               std::string& cause, bool& notRegular);
 
     std::filesystem::path dir_;
     std::string pathText_;
+    std::string problem_;
     bool available_ = false;
+    mutable std::unordered_map<std::string, std::string> unreadable_; // plain name -> cause
 };
 
 } // namespace platform

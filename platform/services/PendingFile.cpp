@@ -11,6 +11,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -47,16 +49,35 @@ bool PendingFile::isTemporaryName(std::string_view fileName) {
 PendingFile PendingFile::begin(const std::filesystem::path& target) {
     PendingFile f;
     f.target_ = target;
-    std::string pattern = (target.parent_path() / ("." + target.filename().string())).string();
-    pattern += kPartialMarker;
-    pattern += "XXXXXX";
-    f.fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (f.fd_ < 0) {
-        log::warning("data folder: cannot start writing " + target.filename().string() + ": " +
-                     std::strerror(errno));
-        return f;
+    // The temporary is locked for as long as it is ours, so that another process opening the folder
+    // tells it from one a dead writer left. Between making and locking it, such a process may take
+    // it for stale and remove it: the name then no longer leads to our file, and we make another.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        std::string pattern = (target.parent_path() / ("." + target.filename().string())).string();
+        pattern += kPartialMarker;
+        pattern += "XXXXXX";
+        const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (fd < 0) {
+            log::warning("data folder: cannot start writing " + target.filename().string() + ": " +
+                         std::strerror(errno));
+            return f;
+        }
+        int locked;
+        do
+            locked = ::flock(fd, LOCK_EX);
+        while (locked != 0 && errno == EINTR);
+        struct stat mine {
+        }, named{};
+        if (locked == 0 && ::fstat(fd, &mine) == 0 && ::stat(pattern.c_str(), &named) == 0 &&
+            mine.st_ino == named.st_ino && mine.st_dev == named.st_dev) {
+            f.fd_ = fd;
+            f.temp_ = pattern;
+            return f;
+        }
+        ::close(fd);
     }
-    f.temp_ = pattern;
+    log::warning("data folder: cannot start writing " + target.filename().string() +
+                 ": its temporary file keeps being removed");
     return f;
 }
 
@@ -114,16 +135,14 @@ bool PendingFile::commit() {
         fail("flush");
         return false;
     }
-    const int fd = std::exchange(fd_, -1);
-    if (::close(fd) != 0) {
-        fail("close");
-        return false;
-    }
+    // Renamed while still open, so the lock marks the temporary as ours up to the last moment; the
+    // bytes are on the disk already, so the close that follows can lose nothing.
     if (::rename(temp_.c_str(), target_.c_str()) != 0) {
         fail("rename into");
         return false;
     }
     temp_.clear();
+    ::close(std::exchange(fd_, -1));
     syncFolder(target_.parent_path());
     flushToBrowserStorage();
     return true;

@@ -1,7 +1,8 @@
 #pragma once
 // A file being replaced: bytes go to a temporary file next to the target, and commit() flushes it
 // to the disk and renames it over the target. Dropped without a commit, the temporary is removed
-// and the target keeps its old content. Made by DataFolder::create.
+// and the target keeps its old content. Made by DataFolder::create. The temporary stays locked
+// (flock) while this object has it, which marks it as a live writer's to other processes.
 
 #include <cstdint>
 #include <filesystem>
@@ -21,7 +22,7 @@ public:
 
     /// False when the temporary could not be made or a write or commit has failed.
     bool valid() const { return fd_ >= 0; }
-    bool write(std::span<const std::uint8_t> bytes);
+    [[nodiscard]] bool write(std::span<const std::uint8_t> bytes);
     /// Makes the written bytes the target's content. False (and the target untouched) on failure.
     bool commit();
     /// Drops what was written; the target keeps its old content.

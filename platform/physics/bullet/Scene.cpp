@@ -1,5 +1,6 @@
 #include "platform/physics/bullet/Scene.hpp"
 
+#include "platform/core/Assert.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/physics/Rigidbody.hpp"
@@ -121,6 +122,7 @@ Vec3 Scene::angularFactor(std::uint32_t c) {
 // ---- Component hooks -------------------------------------------------------------------------------
 
 void Scene::addBody(Rigidbody& rb) {
+    PLATFORM_ASSERT(!simulating_, "bodies and colliders change only between physics steps, never inside one");
     if (rb.record_) return;
     auto rec = std::make_unique<BodyRecord>();
     BodyRecord& b = *rec;
@@ -151,6 +153,7 @@ void Scene::addBody(Rigidbody& rb) {
 }
 
 void Scene::removeBody(Rigidbody& rb) {
+    PLATFORM_ASSERT(!simulating_, "bodies and colliders change only between physics steps, never inside one");
     BodyRecord* b = rb.record_;
     if (!b) return;
     if (b->inWorld) world_->removeRigidBody(b->body.get());
@@ -168,6 +171,7 @@ void Scene::removeBody(Rigidbody& rb) {
 }
 
 void Scene::addCollider(Collider& c) {
+    PLATFORM_ASSERT(!simulating_, "bodies and colliders change only between physics steps, never inside one");
     if (c.record_) return;
     auto rec = std::make_unique<ColliderRecord>();
     rec->collider = &c;
@@ -181,6 +185,7 @@ void Scene::addCollider(Collider& c) {
 }
 
 void Scene::removeCollider(Collider& c) {
+    PLATFORM_ASSERT(!simulating_, "bodies and colliders change only between physics steps, never inside one");
     ColliderRecord* r = c.record_;
     if (!r) return;
     detach(*r);
@@ -809,9 +814,11 @@ void Scene::wakeAround(const btCollisionObject& o) {
 // ---- Steps -----------------------------------------------------------------------------------------
 
 void Scene::step(float dt) {
+    simulating_ = true;
     sync();
     world_->stepSimulation(dt, 0, dt);
     writeBack();
+    simulating_ = false;
     aabbsStale_ = true;
     contacts_.collect(*dispatcher_);
     contacts_.dispatch(engine_);

@@ -157,6 +157,7 @@ private:
     bool orderDirty_ = false;
     bool refilterAll_ = false;
     bool aabbsStale_ = false;
+    bool simulating_ = false; // from the take-over of transforms to the write-back of poses
     /// The world gravity and step length every body's props were last applied with.
     Vec3 gravitySeen_{0};
     float stepSeen_ = -1;

@@ -10,9 +10,14 @@
 
 #include <algorithm>
 #include <climits>
+#include <csignal>
 #include <functional>
 #include <map>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using platform::LogCapture;
 using testing_support::hexBytes;
@@ -189,13 +194,146 @@ TEST_F(SaveSystemTest, AFileWithoutTheExpectedRecordReadsAsMissingAndSaysWhy) {
     }
 }
 
-TEST_F(SaveSystemTest, AFolderInPlaceOfASaveFileIsUnreadableAndUnwritableButHarmless) {
-    fs::create_directory(file("/gold.data"));
+// A FIFO would block a plain open for reading until some writer came; nothing but a regular file is
+// opened, and each kind is named in the line. A save then replaces it where a rename can.
+TEST_F(SaveSystemTest, ASavePathThatIsNotARegularFileIsDamagedAndSaysWhatItIs) {
+    struct Case {
+        const char* kind;
+        std::function<void(const fs::path&)> make;
+        bool replaceable;
+    };
+    const Case cases[] = {
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); }, false},
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, true},
+        {"a device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        c.make(file("/gold.data"));
+        LogCapture log;
+        EXPECT_EQ(SaveSystem::LoadGold(), 0);
+        EXPECT_EQ(log.lines(), std::vector<std::string>{std::string("save file /gold.data is damaged (not a "
+                                                                    "regular file: ") +
+                                                        c.kind + "), using the default"});
+        SaveSystem::saveGold(5);
+        if (c.replaceable) {
+            EXPECT_EQ(SaveSystem::LoadGold(), 5);
+        } else {
+            EXPECT_TRUE(log.contains("save file /gold.data could not be written; nothing is saved"))
+                << ::testing::PrintToString(log.lines());
+        }
+        fs::remove_all(file("/gold.data"));
+    }
+}
+
+TEST_F(SaveSystemTest, ARecordTheReaderWouldRefuseIsNotWrittenAndTheOldFileStays) {
+    const std::vector<int> old = {1, 0, 1};
+    SaveSystem::saveOwnedAccesories(old);
+    // 28 + 4 * 16377 = 65536 bytes: the largest record a save file may hold.
+    const std::vector<int> largest(16377, 1);
+    SaveSystem::saveBougthAccesories(largest);
+    EXPECT_EQ(bytesOf("/bought.data").size(), SaveSystem::kMaxFileSize);
+    EXPECT_EQ(SaveSystem::LoadBoughtAccesories(), largest);
+
     LogCapture log;
+    SaveSystem::saveOwnedAccesories(std::vector<int>(16378, 1));
+    EXPECT_EQ(log.lines(),
+              std::vector<std::string>{"save file /accessories.data was not written: its 65540 bytes "
+                                       "are more than the 65536 a save file may hold; it keeps its "
+                                       "old value"});
+    EXPECT_EQ(SaveSystem::LoadOwnedAccesories(), old);
+}
+
+TEST_F(SaveSystemTest, AFailedFirstSaveDoesNotClaimAnOldValue) {
+    LogCapture log;
+    {
+        testing_support::FileSizeLimit limit(30);
+        SaveSystem::saveGold(999);
+    }
+    EXPECT_EQ(log.count("save file /gold.data could not be written; nothing is saved"), 1)
+        << ::testing::PrintToString(log.lines());
+    EXPECT_FALSE(log.contains("keeps its old value"));
+    EXPECT_FALSE(fs::exists(file("/gold.data")));
+}
+
+// Run in a child process: as root, it drops to an ordinary user first, for whom mode 000 means
+// something. Its exit code is the count of failed checks.
+TEST_F(SaveSystemTest, AFileThatCannotBeReadSaysWhyAndIsNotSavedOverInThisRun) {
+    SaveSystem::saveGold(250);
+    fs::permissions(dir, fs::perms::all);
+    fs::permissions(file("/gold.data"), fs::perms::none);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(100);
+        LogCapture log;
+        int failures = 0;
+        failures += SaveSystem::LoadGold() != 0;
+        failures +=
+            !log.contains("save file /gold.data cannot be read (Permission denied), using the default; "
+                          "it is not saved over in this run");
+        SaveSystem::saveGold(7);
+        failures += !log.contains("save file /gold.data could not be written; it keeps its old value");
+        ::_exit(failures);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 100) << "could not drop to an ordinary user";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "checks that failed in the child";
+    fs::permissions(file("/gold.data"), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(bytesOf("/gold.data"), kGold250) << "the value that could not be read is still there";
+}
+
+TEST(SaveSystemFolder, ADataFolderPathThatIsAFileIsNamedInsteadOfNotFound) {
+    const std::string root = testing_support::freshTempDir("saves_taken");
+    const std::string taken = root + "/taken";
+    writeBytes(taken, Bytes{1, 2, 3});
+    testing_support::TestEngine t;
+    LogCapture log;
+    platform::installServices(t.engine(), {.appName = "stackrun", .dataDir = taken});
     EXPECT_EQ(SaveSystem::LoadGold(), 0);
-    EXPECT_TRUE(log.contains("save file /gold.data is damaged (unreadable), using the default"));
-    SaveSystem::saveGold(5);
-    EXPECT_TRUE(log.contains("save file /gold.data could not be written; it keeps its old value"));
+    EXPECT_TRUE(log.contains("save file /gold.data cannot be read: the data folder " + taken +
+                             " is not a folder, using the default"))
+        << ::testing::PrintToString(log.lines());
+    EXPECT_FALSE(log.contains("save file not found"));
+    SaveSystem::saveGold(1);
+    EXPECT_TRUE(log.contains("save file /gold.data could not be written; nothing is saved"));
+    EXPECT_EQ(readBytes(taken), (Bytes{1, 2, 3}));
+}
+
+// With the default action, going past a file-size limit kills the process on the spot. Run in a
+// child so that a regression fails this test instead of the whole program.
+TEST(SaveSystemFileSizeLimit, AWritePastTheLimitFailsWithFileTooLargeAndKeepsTheOldValue) {
+    const std::string dir = testing_support::freshTempDir("saves_fsize");
+    {
+        testing_support::TestEngine t;
+        platform::installServices(t.engine(), {.appName = "stackrun", .dataDir = dir});
+        SaveSystem::saveGold(250);
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        testing_support::TestEngine t;
+        platform::installServices(t.engine(), {.appName = "stackrun", .dataDir = dir});
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 30;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        LogCapture log;
+        SaveSystem::saveGold(999);
+        int failures = 0;
+        failures += !log.contains("data folder: cannot write gold.data: File too large");
+        failures += !log.contains("save file /gold.data could not be written; it keeps its old value");
+        ::_exit(failures);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "checks that failed in the child";
+    EXPECT_EQ(readBytes(fs::path(dir) / "gold.data"), kGold250);
 }
 
 TEST_F(SaveSystemTest, TheNextSaveReplacesADamagedFile) {

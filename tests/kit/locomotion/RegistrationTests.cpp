@@ -2,6 +2,7 @@
 
 #include "kit/Kit.hpp"
 #include "platform/core/Engine.hpp"
+#include "support/Registration.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +11,7 @@
 
 namespace {
 
-std::vector<std::string> fieldNames(const platform::TypeInfo& info) {
-    std::vector<std::string> out;
-    for (const auto& f : info.fields)
-        out.push_back(f.name);
-    return out;
-}
+using testing_support::fieldNames;
 
 struct Expected {
     const char* type;

@@ -113,13 +113,18 @@ TEST(PopulationCountMonitor, NeverCallsIntoARemovedManagerOrLabel) {
     c.s.frames(3);
     c.s->destroy(static_cast<platform::Component&>(*c.label));
     c.s.frames(30); // the running count outlives its label
+    EXPECT_EQ(c.monitor->_previousCount, 5) << "the count ran to its end without a label to write";
+    EXPECT_FALSE(c.monitor->_monitorText);
     c.s->destroy(c.crowd->gameObject());
     c.s.frames(1);
-    c.monitor->setEnabled(false); // unsubscribing from a manager that is gone
+    c.monitor->setEnabled(false); // ending a subscription to a manager that is gone
     c.monitor->setEnabled(true);
+    EXPECT_FALSE(c.monitor->_populationManagerBase);
+    EXPECT_EQ(c.monitor->_previousCount, 5);
+    platform::Ref<platform::GameObject> counter = &c.monitor->gameObject();
     c.s->destroy(c.monitor->gameObject());
     c.s.frames(2);
-    SUCCEED();
+    EXPECT_FALSE(counter);
 }
 
 TEST(PopulationCountMonitor, StopsListeningWhileDisabled) {

@@ -68,14 +68,32 @@ TEST(TransformationLevelMonitor, CountsToTheLevelOrTheExperience) {
     }
 }
 
-TEST(TransformationLevelMonitor, NeverCallsIntoARemovedModifier) {
+TEST(TransformationLevelMonitor, OutlivesItsRemovedModifierAndFollowsANewOne) {
     LevelScene l;
+    l.modifier->LevelChanged.raise(1);
+    l.s.seconds(0.6f);
+    ASSERT_EQ(l.levelLabel->text, "1");
     l.s->destroy(*l.modifier);
     l.s.frames(1);
     l.levelMonitor->setEnabled(false);
     l.experienceMonitor->setEnabled(false);
     l.levelMonitor->setEnabled(true);
-    SUCCEED();
+    l.s.seconds(0.6f);
+    EXPECT_FALSE(l.levelMonitor->_transformationModifier);
+    EXPECT_EQ(l.levelLabel->text, "1") << "the last value stays up";
+
+    // Re-enabled at a new modifier, the monitor counts for it alone.
+    auto& replacement = l.s.object("Replacement", {0, 1, 0}).addComponent<TransformationModifier>();
+    l.s.frames(1); // past its start
+    l.levelMonitor->setEnabled(false);
+    l.levelMonitor->_transformationModifier = &replacement;
+    l.levelMonitor->setEnabled(true);
+    replacement.LevelChanged.raise(3);
+    l.s.seconds(0.6f);
+    EXPECT_EQ(l.levelLabel->text, "3");
+    EXPECT_EQ(replacement.LevelChanged.count(), 1u);
+    l.levelMonitor->setEnabled(false);
+    EXPECT_TRUE(replacement.LevelChanged.empty());
 }
 
 } // namespace

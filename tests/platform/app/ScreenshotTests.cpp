@@ -1,3 +1,4 @@
+#include "support/Picture.hpp"
 #include "support/TestEngine.hpp"
 
 #include "platform/core/SceneLoader.hpp"
@@ -16,34 +17,8 @@ using namespace platform;
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
-
-class Picture {
-public:
-    explicit Picture(const std::string& file) {
-        if (SDL_Surface* s = IMG_Load(file.c_str())) {
-            surface_ = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
-            SDL_FreeSurface(s);
-        }
-    }
-    ~Picture() { SDL_FreeSurface(surface_); }
-    Picture(const Picture&) = delete;
-    Picture& operator=(const Picture&) = delete;
-    bool loaded() const { return surface_ != nullptr; }
-    int width() const { return surface_->w; }
-    int height() const { return surface_->h; }
-    /// Pixel at screen coordinates (origin bottom-left, as the camera gives them).
-    Rgb atScreen(int x, int y) const { return at(x, height() - 1 - y); }
-    Rgb at(int x, int row) const {
-        const auto* p = static_cast<const unsigned char*>(surface_->pixels) + row * surface_->pitch + x * 4;
-        return {p[0], p[1], p[2]};
-    }
-
-private:
-    SDL_Surface* surface_ = nullptr;
-};
+using testing_support::Picture;
+using testing_support::Rgb;
 
 // Where the middle of a block's camera-facing side lands on a screen of the picture's size, found
 // with the same scene and camera maths, headless.

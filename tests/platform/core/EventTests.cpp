@@ -1,9 +1,15 @@
 // Subscriber lists: callables under a token sit beside member functions, and each kind of
-// unsubscribe removes only its own kind.
+// unsubscribe removes only its own kind. Connections end their subscription when they go, whichever
+// of them and the event goes first.
 
+#include "platform/core/Component.hpp"
 #include "platform/core/Event.hpp"
+#include "support/TestEngine.hpp"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
 
 #include <string>
 #include <vector>
@@ -29,6 +35,154 @@ TEST(Event, CallablesUnderATokenAndMemberFunctionsOfTheSameOwnerAreToldApart) {
     EXPECT_EQ(c.hits, 2);
     e.unsubscribe(&c, &Counter::Hit);
     EXPECT_TRUE(e.empty());
+}
+
+TEST(EventConnection, EndsWhenDestroyedDisconnectedOrReplaced) {
+    platform::Event<int> e;
+    std::vector<int> seen;
+    {
+        platform::Connection scoped = e.connect([&](int v) { seen.push_back(v); });
+        EXPECT_TRUE(scoped.connected());
+        e.raise(1);
+    }
+    e.raise(2); // the scope ended it
+
+    platform::Connection c = e.connect([&](int v) { seen.push_back(10 + v); });
+    e.raise(3);
+    c = e.connect([&](int v) { seen.push_back(20 + v); }); // the old one ends on reassignment
+    e.raise(4);
+    c.disconnect();
+    EXPECT_FALSE(c.connected());
+    e.raise(5);
+    EXPECT_EQ(seen, (std::vector<int>{1, 13, 24}));
+    EXPECT_TRUE(e.empty());
+}
+
+TEST(EventConnection, OutlivingItsEventIsHarmless) {
+    platform::Connection c;
+    {
+        platform::Event<int> e;
+        c = e.connect([](int) {});
+        EXPECT_EQ(e.count(), 1u);
+    }
+    EXPECT_FALSE(c.connected());
+    c.disconnect(); // the event is gone: nothing to reach (the address sanitizer would object)
+}
+
+TEST(EventConnection, HandToHandUnsubscribesLeaveConnectionsAlone) {
+    platform::Event<int> e;
+    Counter held;
+    platform::Connection c = e.connect(&held, &Counter::Hit);
+    e.subscribe(&held, &Counter::Hit);
+    e.unsubscribe(&held, &Counter::Hit); // removes the hand-made entry, though it came later
+    e.unsubscribe(&held, &Counter::Hit); // and nothing more
+    e.raise(1);
+    EXPECT_EQ(held.hits, 1);
+    EXPECT_TRUE(c.connected());
+    e.unsubscribeAll(&held); // an owner going away still takes everything of its own
+    EXPECT_FALSE(c.connected());
+}
+
+TEST(EventConnection, EndedDuringARaiseCountsFromTheNextOne) {
+    platform::Event<> e;
+    int first = 0;
+    int second = 0;
+    platform::Connection b;
+    platform::Connection a = e.connect([&] {
+        ++first;
+        b.disconnect();
+    });
+    b = e.connect([&] { ++second; });
+    e.raise(); // b was on the list when the raise began
+    e.raise();
+    EXPECT_EQ(first, 2);
+    EXPECT_EQ(second, 1);
+}
+
+TEST(EventConnection, FollowsItsEventWhenTheEventMoves) {
+    std::optional<platform::Event<int>> source(std::in_place);
+    int hits = 0;
+    platform::Connection c = source->connect([&](int) { ++hits; });
+    platform::Event<int> moved = std::move(*source);
+    source.reset();
+    moved.raise(1);
+    EXPECT_TRUE(c.connected());
+    c.disconnect();
+    moved.raise(2);
+    EXPECT_EQ(hits, 1);
+    EXPECT_TRUE(moved.empty());
+
+    platform::Event<int> copy = moved;
+    platform::Connection d = moved.connect([&](int) { ++hits; });
+    platform::Event<int> copyWithEntry = moved; // the copy shares no connection
+    d.disconnect();
+    copyWithEntry.raise(3);
+    moved.raise(4);
+    EXPECT_EQ(hits, 2);
+    EXPECT_TRUE(copy.empty());
+}
+
+struct Listener : platform::Component {
+    platform::Connection connection;
+    int* hits = nullptr;
+    void Heard(int) { ++*hits; }
+};
+
+TEST(EventConnection, AMemberConnectionEndsWithItsRemovedComponent) {
+    testing_support::TestEngine t;
+    platform::Event<int> e;
+    int hits = 0;
+    platform::GameObject& o = t->createObject("listener");
+    auto& listener = o.addComponent<Listener>();
+    listener.hits = &hits;
+    listener.connection = e.connect(&listener, &Listener::Heard);
+    e.raise(1);
+    t->destroy(listener);
+    t.frames(1);
+    EXPECT_EQ(o.getComponent<Listener>(), nullptr);
+    EXPECT_TRUE(e.empty());
+    e.raise(2); // would reach freed memory if the entry were still there
+    EXPECT_EQ(hits, 1);
+}
+
+// Removed together: the first one's removal hook comes before the second one's, which raises.
+struct KeptListener : platform::Component {
+    platform::Event<>* event = nullptr;
+    int* hits = nullptr;
+    void awake() override { keepConnected(event->connect(this, &KeptListener::Heard)); }
+    void Heard() { ++*hits; }
+};
+struct RaiserOnRemoval : platform::Component {
+    platform::Event<>* event = nullptr;
+    void onDestroy() override { event->raise(); }
+};
+
+TEST(EventConnection, AKeptConnectionEndsRightAfterTheRemovalHook) {
+    for (const bool wholeObject : {true, false}) {
+        SCOPED_TRACE(wholeObject ? "object removed" : "components removed");
+        testing_support::TestEngine t;
+        platform::Event<> e;
+        int hits = 0;
+        platform::GameObject& o = t->createObject("pair");
+        o.setActive(false); // awake waits for the fields
+        auto& listener = o.addComponent<KeptListener>();
+        listener.event = &e;
+        listener.hits = &hits;
+        auto& raiser = o.addComponent<RaiserOnRemoval>();
+        raiser.event = &e;
+        o.setActive(true);
+        e.raise();
+        EXPECT_EQ(hits, 1);
+        if (wholeObject) {
+            t->destroy(o);
+        } else {
+            t->destroy(listener);
+            t->destroy(raiser);
+        }
+        t.frames(1);
+        EXPECT_EQ(hits, 1);
+        EXPECT_TRUE(e.empty());
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string>
+#include <sys/stat.h>
 
 using namespace platform;
 using testing_support::freshTempDir;
@@ -121,6 +122,46 @@ TEST(DataFolder, ReadAllStopsAtItsLimitAndTellsUnreadableFromMissing) {
     fs::create_directory(folder.fileOf("folder.data"));
     EXPECT_EQ(folder.readAll("folder.data", out), ReadStatus::Failed);
     EXPECT_FALSE(folder.exists("folder.data")) << "a folder is not a file";
+}
+
+TEST(DataFolder, OnlyRegularFilesAreOpenedAndAFailedReadSaysWhy) {
+    DataFolder folder(freshTempDir("df"));
+    ASSERT_EQ(::mkfifo(folder.fileOf("pipe").c_str(), 0600), 0);
+    fs::create_directory(folder.fileOf("folder"));
+    Bytes out;
+    std::string cause;
+    EXPECT_EQ(folder.readAll("pipe", out, 100, &cause), ReadStatus::Failed) << "and returns at once";
+    EXPECT_EQ(cause, "not a regular file: a FIFO");
+    EXPECT_EQ(folder.readAll("folder", out, 100, &cause), ReadStatus::Failed);
+    EXPECT_EQ(cause, "not a regular file: a folder");
+    EXPECT_EQ(folder.unreadable("pipe"), nullptr) << "nothing in it to protect from a save";
+    EXPECT_TRUE(folder.replace("pipe", bytesOf("now a file")));
+    EXPECT_EQ(folder.readAll("pipe", out, 100, &cause), ReadStatus::Ok);
+}
+
+// Two programs on one folder: opening it must not take the temporary of a replace the other one
+// has under way, while a temporary that nobody holds any more is cleared.
+TEST(DataFolderShared, OpeningTheFolderLeavesTheOtherWritersTemporaryAlone) {
+    const std::string dir = freshTempDir("df");
+    DataFolder first(dir);
+    ASSERT_TRUE(first.replace("gold.data", bytesOf("old")));
+    PendingFile underWay = first.create("gold.data");
+    ASSERT_TRUE(underWay.valid());
+    ASSERT_TRUE(underWay.write(bytesOf("from the first")));
+    writeBytes(fs::path(dir) / ".level.data.partial-Zz9Yy8", bytesOf("left by a crash"));
+
+    LogCapture log;
+    DataFolder second(dir);
+    EXPECT_EQ(entries(dir).size(), 2u)
+        << "gold.data and the live temporary: " << ::testing::PrintToString(entries(dir));
+    EXPECT_TRUE(underWay.commit()) << ::testing::PrintToString(log.lines());
+    Bytes out;
+    ASSERT_EQ(second.readAll("gold.data", out), ReadStatus::Ok);
+    EXPECT_EQ(out, bytesOf("from the first"));
+    EXPECT_TRUE(second.replace("gold.data", bytesOf("from the second")));
+    ASSERT_EQ(first.readAll("gold.data", out), ReadStatus::Ok);
+    EXPECT_EQ(out, bytesOf("from the second"));
+    EXPECT_EQ(entries(dir), std::vector<std::string>{"gold.data"});
 }
 
 TEST(DataFolder, AppendAddsToTheEnd) {
