@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace platform {
@@ -27,16 +28,14 @@ InputRecorder::~InputRecorder() {
 
 void InputRecorder::appendNumber(std::string& out, float v) {
     if (!std::isfinite(v)) v = 0; // not a number JSON can hold; no device reports one
+    // Readers take JSON numbers as doubles: the fewest digits that come back through a double as
+    // the same float (nine always do). The program keeps the C locale, so the point is a '.'.
     char buf[48];
-    auto r = std::to_chars(buf, buf + sizeof buf - 1, v);
-    *r.ptr = '\0';
-    // Readers take JSON numbers as doubles; the shortest text is checked to come back through a
-    // double as the same float, else nine digits (always safe that way) are written.
-    if (static_cast<float>(std::strtod(buf, nullptr)) != v) {
-        r = std::to_chars(buf, buf + sizeof buf - 1, v, std::chars_format::general, 9);
-        *r.ptr = '\0';
+    for (int digits = 6; digits <= 9; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(v));
+        if (static_cast<float>(std::strtod(buf, nullptr)) == v) break;
     }
-    out.append(buf, r.ptr);
+    out += buf;
 }
 
 bool InputRecorder::open(const std::string& path, const Json& header, const Screen& screen,

@@ -46,7 +46,7 @@ public:
                std::span<const RawInputEvent> events);
     void close();
 
-    /// A float as the shortest decimal text that reads back as the same float.
+    /// A float as decimal text (six digits when they do, up to nine) that reads back as the same float.
     static void appendNumber(std::string& out, float v);
 
 private:
