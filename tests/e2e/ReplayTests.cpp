@@ -13,15 +13,19 @@
 
 namespace {
 
-constexpr int kDumpFrame = 150;
+constexpr int kDumpFrame = 180;
 
-// Into the first track: press, steer left for half a second, a key, then straight on.
+// On the first track: run and steer a little, Space to start the track again (a scene load in the
+// middle of the session), then run again, left and back.
 constexpr const char* kScript = R"({"events": [
-  {"frame": 20, "mouse": "down", "pos": [270, 170]},
-  {"frame": 22, "mouse": "move", "pos": [195, 170]},
-  {"frame": 50, "mouse": "move", "pos": [270, 170]},
-  {"frame": 60, "key": "Space"},
-  {"frame": 130, "mouse": "up", "pos": [270, 170]}
+  {"frame": 10, "mouse": "down", "pos": [270, 170]},
+  {"frame": 12, "mouse": "move", "pos": [195, 170]},
+  {"frame": 40, "mouse": "up", "pos": [195, 170]},
+  {"frame": 45, "key": "Space"},
+  {"frame": 60, "mouse": "down", "pos": [270, 170]},
+  {"frame": 62, "mouse": "move", "pos": [195, 170]},
+  {"frame": 90, "mouse": "move", "pos": [270, 170]},
+  {"frame": 170, "mouse": "up", "pos": [270, 170]}
 ]})";
 
 platform::Json readJson(const std::string& file) {
