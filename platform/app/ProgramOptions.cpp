@@ -1,6 +1,8 @@
 #include "platform/app/ProgramOptions.hpp"
 
 #include <charconv>
+#include <filesystem>
+#include <limits>
 #include <string>
 
 namespace platform {
@@ -73,6 +75,20 @@ ParsedOptions parseProgramOptions(int argc, const char* const* argv) {
             if (take()) o.dataDir = value;
         } else if (arg == "--input") {
             if (take()) o.inputScript = value;
+        } else if (arg == "--record") {
+            if (take()) o.recordFile = value;
+            if (r.ok() && o.recordFile.empty()) r.error = "--record needs a file name";
+        } else if (arg == "--seed") {
+            if (!take()) break;
+            std::uint64_t seed = 0;
+            const char* end = value.data() + value.size();
+            auto [p, ec] = std::from_chars(value.data(), end, seed);
+            if (value.empty() || ec != std::errc() || p != end)
+                r.error = "--seed needs a whole number from 0 to " +
+                          std::to_string(std::numeric_limits<std::uint64_t>::max()) + ", not \"" + value +
+                          "\"";
+            else
+                o.seed = seed;
         } else if (arg == "--dump-at") {
             frameFile(o.dumps);
         } else if (arg == "--screenshot-at") {
@@ -91,6 +107,17 @@ ParsedOptions parseProgramOptions(int argc, const char* const* argv) {
                           std::to_string(o.frames) + ")";
                 return r;
             }
+    if (!o.recordFile.empty() && o.check) {
+        r.error = "--record has nothing to record with --check, which runs no frame";
+        return r;
+    }
+    if (!o.recordFile.empty() && !o.inputScript.empty()) {
+        std::error_code ec;
+        if (o.recordFile == o.inputScript || std::filesystem::equivalent(o.recordFile, o.inputScript, ec)) {
+            r.error = "--record " + o.recordFile + " would write over the --input it plays";
+            return r;
+        }
+    }
     if (o.headless && !o.screenshots.empty())
         r.error = "--screenshot-at needs the window; it cannot be used with --headless";
     else if (o.headless && o.frames < 0 && o.inputScript.empty() && !o.check)
@@ -115,7 +142,16 @@ Without options the program opens its window and plays its build list from the f
                             $STACKRUN_DATA_DIR, else ~/.local/share/)" +
            name + R"(/ on Linux
   --input SCRIPT            play a scripted input file (JSON, below) instead of reading devices;
-                            a script that does not load stops the program before the first frame
+                            a script that does not load stops the program before the first frame.
+                            A recording (--record) is such a script: with --headless it replays
+                            the session exactly and ends at its last frame; in the window it plays
+                            the recorded frame times for a look
+  --record FILE             write the session's input, every frame's time, the random seed, the
+                            screen size, the scene and the saves it started from into FILE (an
+                            input script). The file is whole after every frame, so the recording
+                            of a run that crashed or went wrong is the bug report to send
+  --seed N                  seed the random source with N (default: a replay's recorded seed, else
+                            the fixed default, so runs repeat)
   --dump-at FRAME=FILE      write the scene dump (JSON) when frame FRAME is over; repeatable
   --screenshot-at FRAME=FILE
                             write a PNG of frame FRAME as shown in the window; repeatable
@@ -135,6 +171,9 @@ finger instead of the mouse (which also acts as finger 0).
   {"frame": 90, "key": "Space"}                            down this frame, up the next
   {"frame": 5, "mouse": "down", "pos": [10, 20], "button": 1}   "down", "move" or "up"
   {"frame": 5, "touch": "down", "finger": 1, "pos": [10, 20]}   "down", "move", "up", "cancel"
+  {"frame": 5, "mouse": "press", "pos": [10, 20]}    one button alone, no move first ("release")
+  {"frame": 5, "keyDown": "Space"}                   one key alone ("keyUp" lets it go)
+  {"frame": 5, "frameTime": 0.25}                    frame 5 lasts 0.25 s ("screen": [w, h] too)
 Keys: A to Z, 0 to 9 (or Alpha0 to Alpha9), F1 to F12, Space, Return, Escape, Tab, Backspace,
 LeftArrow, RightArrow, UpArrow, DownArrow, LeftShift, RightShift, LeftControl, RightControl;
 Enter, Esc, Left, Right, Up and Down name those keys too, in any case.

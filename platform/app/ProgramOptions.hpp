@@ -3,6 +3,7 @@
 // the dump once the third frame is over.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,10 +20,12 @@ struct FrameFile {
 
 struct ProgramOptions {
     bool headless = false;
-    int frames = -1;         ///< -1: until the window closes or the game quits
-    std::string scene;       ///< a scene file under assets/ instead of the build list
-    std::string dataDir;     ///< private data folder
-    std::string inputScript; ///< scripted input instead of devices
+    int frames = -1;                   ///< -1: until the window closes or the game quits
+    std::string scene;                 ///< a scene file under assets/ instead of the build list
+    std::string dataDir;               ///< private data folder
+    std::string inputScript;           ///< scripted input (or a recording) instead of devices
+    std::string recordFile;            ///< write the session's input and frame times here
+    std::optional<std::uint64_t> seed; ///< the random source's seed; none: the recording's, else the default
     std::vector<FrameFile> dumps;
     std::vector<FrameFile> screenshots;
     bool check = false;

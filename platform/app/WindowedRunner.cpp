@@ -37,7 +37,9 @@ bool WindowedRunner::step(const std::function<void(std::uint64_t)>& afterFrame) 
     if (closed_) return false;
 
     const std::uint64_t now = SDL_GetPerformanceCounter();
-    const float real = fixedStep_ > 0 ? fixedStep_ : static_cast<float>((now - last_) / ticksPerSecond_);
+    float real = fixedStep_ > 0 ? fixedStep_ : static_cast<float>((now - last_) / ticksPerSecond_);
+    if (frameTime_)
+        if (const std::optional<float> recorded = frameTime_(frame_ + 1)) real = *recorded;
     last_ = now;
     engine_.runFrame(real);
     ++frame_;

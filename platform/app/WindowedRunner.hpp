@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -23,6 +24,10 @@ public:
     /// `afterFrame(n)` is called once frame n (from 1) is drawn and before it is shown.
     void run(int frames, float fixedStep, const std::function<void(std::uint64_t)>& afterFrame);
     bool closedByUser() const { return closed_; }
+    /// Frames for which `frameTime(n)` gives a time last that long (a replay's recorded times).
+    void setFrameTimes(std::function<std::optional<float>(std::uint64_t frame)> frameTime) {
+        frameTime_ = std::move(frameTime);
+    }
 
     /// The loop one frame at a time, for a host that owns the loop (the browser): begin once, then
     /// step every frame until it returns false (the window closed or the game quit).
@@ -34,6 +39,7 @@ private:
     GameWindow& window_;
     bool closed_ = false;
     std::vector<SdlEventListener*> listeners_;
+    std::function<std::optional<float>(std::uint64_t)> frameTime_;
     float fixedStep_ = 0;
     double ticksPerSecond_ = 1;
     std::uint64_t last_ = 0;

@@ -155,6 +155,10 @@ bool Input::apply(const RawInputEvent& e) {
 
 void Input::readInput(Engine& engine) {
     if (script_) script_->emit(engine.time().frameCount, queue_);
+    // The events as they arrived, before this frame spreads any over later frames: played again
+    // in the same frames they go through the same spreading.
+    if (recorder_)
+        recorder_->frame(engine.time().frameCount, engine.time().unscaledDeltaTime, engine.screen(), queue_);
     beginFrame();
 
     // Events deferred from the last frame come first, then this frame's, in arrival order. Once a

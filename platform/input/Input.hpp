@@ -11,10 +11,12 @@
 // seen as a down frame followed by an up frame.
 //
 // Back-ends: SDL events from the windowed runner (this class is an SdlEventListener), or a script
-// (`script()`), which then replaces the devices entirely.
+// (`script()`), which then replaces the devices entirely. A recorder (`setRecorder`) writes down
+// what each frame reads, from either, so that the frames can be played again as a script.
 
 #include "platform/core/SdlEventListener.hpp"
 #include "platform/core/Subsystem.hpp"
+#include "platform/input/InputRecorder.hpp"
 #include "platform/input/Key.hpp"
 #include "platform/input/RawInputEvent.hpp"
 #include "platform/input/ScriptedInput.hpp"
@@ -61,6 +63,9 @@ public:
     ScriptedInput& script();
     void setScript(ScriptedInput script);
     bool scripted() const { return script_ != nullptr; }
+    /// Writes every frame's time and input from now on (null: stop recording).
+    void setRecorder(std::unique_ptr<InputRecorder> recorder) { recorder_ = std::move(recorder); }
+    InputRecorder* recorder() const { return recorder_.get(); }
 
     void readInput(Engine& engine) override;
     void onSdlEvent(const SDL_Event& event) override;
@@ -88,6 +93,7 @@ private:
 
     Engine& engine_;
     std::unique_ptr<ScriptedInput> script_;
+    std::unique_ptr<InputRecorder> recorder_;
     std::vector<RawInputEvent> queue_;
     std::vector<RawInputEvent> carried_; // deferred to the next frame
     std::vector<RawInputEvent> work_;

@@ -84,8 +84,23 @@ void ScriptedInput::emit(std::uint64_t frame, std::vector<RawInputEvent>& out) {
         out.push_back(events_[next_++].event);
 }
 
+void ScriptedInput::setFrameTime(std::uint64_t frame, float seconds, int width, int height) {
+    const auto at = std::lower_bound(frames_.begin(), frames_.end(), frame,
+                                     [](const FrameRecord& r, std::uint64_t f) { return r.frame < f; });
+    if (at != frames_.end() && at->frame == frame)
+        *at = {frame, seconds, width, height};
+    else
+        frames_.insert(at, {frame, seconds, width, height});
+}
+
+const ScriptedInput::FrameRecord* ScriptedInput::frameRecord(std::uint64_t frame) const {
+    const auto at = std::lower_bound(frames_.begin(), frames_.end(), frame,
+                                     [](const FrameRecord& r, std::uint64_t f) { return r.frame < f; });
+    return at != frames_.end() && at->frame == frame ? &*at : nullptr;
+}
+
 std::uint64_t ScriptedInput::lastFrame() const {
-    std::uint64_t last = 0;
+    std::uint64_t last = frames_.empty() ? 0 : frames_.back().frame;
     for (const Timed& t : events_)
         last = std::max(last, t.frame);
     return last;
@@ -105,8 +120,12 @@ bool readCount(const Json& j, int& out) {
     return true;
 }
 
-constexpr const char* kActions[] = {"mouse", "touch", "tap", "drag", "hold", "key"};
-constexpr const char* kOtherFields[] = {"frame", "finger", "pos", "button"};
+constexpr const char* kActions[] = {"mouse", "touch",   "tap",   "drag",     "hold",
+                                    "key",   "keyDown", "keyUp", "frameTime"};
+constexpr const char* kOtherFields[] = {"frame", "finger", "pos", "button", "screen"};
+// Longer than any frame a run could take (frame time is capped far below it anyway).
+constexpr double kMaxFrameTime = 60.0;
+constexpr int kMaxScreenSide = 16384;
 
 // The names as people type them: exact names first ("Alpha5", "Space"), then a digit for the
 // top-row key ("5"), the short names of a few keys ("Enter", "Left"), and any of those with its
@@ -155,8 +174,8 @@ bool parseEvent(const Json& e, ScriptedInput& s, std::string& why) {
         } else if (std::none_of(std::begin(kOtherFields), std::end(kOtherFields), is)) {
             return why = "unknown field \"" + field +
                          "\" (an event has \"frame\", one action of \"mouse\", \"touch\", \"tap\", "
-                         "\"drag\", \"hold\" or \"key\", and may have \"finger\", \"pos\" and "
-                         "\"button\")",
+                         "\"drag\", \"hold\", \"key\", \"keyDown\", \"keyUp\" or \"frameTime\", and "
+                         "may have \"finger\", \"pos\", \"button\" and (with \"frameTime\") \"screen\")",
                    false;
         }
     }
@@ -181,6 +200,34 @@ bool parseEvent(const Json& e, ScriptedInput& s, std::string& why) {
     Vec2 pos{0};
     const bool hasPos = e.contains("pos") && readPos(e["pos"], pos);
     if (e.contains("pos") && !hasPos) return why = "\"pos\" must be [x, y] in pixels", false;
+    if (e.contains("screen") && !e.contains("frameTime"))
+        return why = "\"screen\" goes with a \"frameTime\"", false;
+
+    if (e.contains("frameTime")) {
+        const Json& t = e["frameTime"];
+        if (!t.is_number() || !(t.get<double>() >= 0 && t.get<double>() <= kMaxFrameTime))
+            return why = "\"frameTime\" must be real seconds from 0 to " +
+                         std::to_string(static_cast<int>(kMaxFrameTime)),
+                   false;
+        int width = 0, height = 0;
+        if (e.contains("screen")) {
+            const Json& sc = e["screen"];
+            auto side = [](const Json& j) {
+                return j.is_number_integer() && j.get<long long>() >= 1 &&
+                       j.get<long long>() <= kMaxScreenSide;
+            };
+            if (!sc.is_array() || sc.size() != 2 || !side(sc[0]) || !side(sc[1]))
+                return why = "\"screen\" must be [width, height] in pixels, each 1 to " +
+                             std::to_string(kMaxScreenSide),
+                       false;
+            width = sc[0].get<int>();
+            height = sc[1].get<int>();
+        }
+        if (s.frameRecord(frame))
+            return why = "frame " + std::to_string(frame) + " has a second frame time", false;
+        s.setFrameTime(frame, t.get<float>(), width, height);
+        return true;
+    }
 
     if (e.contains("mouse")) {
         if (!e["mouse"].is_string()) return why = "\"mouse\" must be \"down\", \"move\" or \"up\"", false;
@@ -196,8 +243,10 @@ bool parseEvent(const Json& e, ScriptedInput& s, std::string& why) {
             s.add(frame, {Kind::MouseMove, 0, pos});
         } else if (what == "down" || what == "up") {
             s.mouseButton(frame, button, what == "down", pos);
+        } else if (what == "press" || what == "release") {
+            s.add(frame, {what == "press" ? Kind::MouseDown : Kind::MouseUp, button, pos});
         } else {
-            return why = "unknown mouse action \"" + what + "\" (down, move or up)", false;
+            return why = "unknown mouse action \"" + what + "\" (down, move, up, press or release)", false;
         }
         return true;
     }
@@ -253,7 +302,20 @@ bool parseEvent(const Json& e, ScriptedInput& s, std::string& why) {
         s.key(frame, *k);
         return true;
     }
-    return why = "needs one of \"mouse\", \"touch\", \"tap\", \"drag\", \"hold\" or \"key\"", false;
+    for (const char* single : {"keyDown", "keyUp"}) {
+        if (!e.contains(single)) continue;
+        const Json& n = e[single];
+        const auto k = n.is_string() ? scriptKey(n.get<std::string>()) : std::nullopt;
+        if (!k)
+            return why = "\"" + std::string(single) + "\" must be a key name (keys: " + keyNames() + ")",
+                   false;
+        s.add(frame, {std::string_view(single) == "keyDown" ? Kind::KeyDown : Kind::KeyUp,
+                      static_cast<int>(*k), Vec2(0)});
+        return true;
+    }
+    return why = "needs one of \"mouse\", \"touch\", \"tap\", \"drag\", \"hold\", \"key\", \"keyDown\", "
+                 "\"keyUp\" or \"frameTime\"",
+           false;
 }
 } // namespace
 
@@ -263,6 +325,13 @@ bool ScriptedInput::parse(const Json& doc, ScriptedInput& out, std::string& erro
         return false;
     }
     ScriptedInput s;
+    if (doc.contains("recording")) {
+        if (!doc["recording"].is_object()) {
+            error = "\"recording\" must be an object";
+            return false;
+        }
+        s.recording_ = doc["recording"];
+    }
     const Json& events = doc["events"];
     for (std::size_t i = 0; i < events.size(); ++i) {
         std::string why;

@@ -15,6 +15,14 @@
 // A drag goes down at `frame`, moves in equal steps over the next `frames` frames (reaching "to" at
 // frame + frames) and comes up at "to" one frame later, so every step is seen with the button held.
 // A hold goes down at `frame` and comes up at frame + frames without moving.
+//
+// Single steps, as recordings (platform/input/InputRecorder.hpp) write them: "mouse": "press" and
+// "release" change one button at "pos" without moving the pointer first (as "down" and "up" do);
+// {"keyDown": "Space"} and {"keyUp": "Space"} change one key.
+// Frame times: {"frame": 12, "frameTime": 0.25} makes frame 12 last 0.25 real seconds, with
+// "screen": [w, h] it also says the screen has that size from that frame on. Frames without one
+// take the run's own step. A recording adds a "recording" object next to "events", saying what the
+// run was made with (read by the programs: platform/app/Replay.hpp).
 
 #include "platform/core/Reflection.hpp"
 #include "platform/input/Key.hpp"
@@ -44,6 +52,20 @@ public:
     void mouseButton(std::uint64_t frame, int button, bool down, Vec2 pos);
     void add(std::uint64_t frame, const RawInputEvent& e);
 
+    /// A frame's recorded time, and the screen size when it changed then (0 x 0 when it did not).
+    struct FrameRecord {
+        std::uint64_t frame = 0;
+        float seconds = 0;
+        int width = 0, height = 0;
+    };
+    /// Sets the real seconds of `frame` (replacing a time set before).
+    void setFrameTime(std::uint64_t frame, float seconds, int width = 0, int height = 0);
+    /// The record of `frame`, or null when it takes the run's own step.
+    const FrameRecord* frameRecord(std::uint64_t frame) const;
+    const std::vector<FrameRecord>& frameRecords() const { return frames_; }
+    /// The "recording" object of a recording, null for a plain script.
+    const Json& recording() const { return recording_; }
+
     /// Reads a script document; on failure `error` names the event and what is wrong.
     [[nodiscard]] static bool parse(const Json& doc, ScriptedInput& out, std::string& error);
     /// Reads a script file (a file system path, not an asset path).
@@ -52,7 +74,7 @@ public:
     /// Appends every event due by `frame` (late ones too) in script order.
     void emit(std::uint64_t frame, std::vector<RawInputEvent>& out);
     bool finished() const { return next_ >= events_.size(); }
-    /// The last frame with an event, 0 for an empty script.
+    /// The last frame with an event or a frame time, 0 for an empty script.
     std::uint64_t lastFrame() const;
 
 private:
@@ -62,6 +84,8 @@ private:
         RawInputEvent event;
     };
     std::vector<Timed> events_;
+    std::vector<FrameRecord> frames_; // by frame
+    Json recording_;
     std::size_t next_ = 0;
     std::uint64_t order_ = 0;
     bool sorted_ = true;

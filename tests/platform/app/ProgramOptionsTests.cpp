@@ -16,7 +16,8 @@ ParsedOptions parse(std::vector<const char*> args) {
 TEST(ProgramOptions, ReadsEveryOptionInBothSpellings) {
     const ParsedOptions p =
         parse({"--headless", "--frames", "5", "--scene=samples/a.json", "--data-dir", "/tmp/d", "--input",
-               "in.json", "--dump-at", "2=a.json", "--dump-at=5=out/b.json"});
+               "in.json", "--dump-at", "2=a.json", "--dump-at=5=out/b.json", "--record", "rec.json",
+               "--seed=18446744073709551615"});
     ASSERT_TRUE(p.ok()) << p.error;
     const ProgramOptions& o = p.options;
     EXPECT_TRUE(o.headless);
@@ -27,6 +28,10 @@ TEST(ProgramOptions, ReadsEveryOptionInBothSpellings) {
     ASSERT_EQ(o.dumps.size(), 2u);
     EXPECT_EQ(o.dumps[1].frame, 5u);
     EXPECT_EQ(o.dumps[1].file, "out/b.json");
+    EXPECT_EQ(o.recordFile, "rec.json");
+    EXPECT_EQ(o.seed, std::optional<std::uint64_t>(18446744073709551615ull));
+    EXPECT_EQ(parse({"--seed", "0"}).options.seed, std::optional<std::uint64_t>(0));
+    EXPECT_FALSE(parse({}).options.seed) << "no seed given: the recording's or the default";
 
     const ParsedOptions w =
         parse({"--frames", "9", "--screenshot-at", "3=a.png", "--screenshot-at", "9=b.png"});
@@ -56,6 +61,14 @@ TEST(ProgramOptions, MistakesGetAMessageSayingWhatIsWrong) {
         {{"--headless", "--frames", "2", "--screenshot-at", "1=f.png"}, "--screenshot-at needs the window"},
         {{"--headless"}, "--headless needs --frames N"},
         {{"--headless=yes", "--frames", "1"}, "--headless takes no value"},
+        {{"--seed", "-1"}, "--seed needs a whole number from 0 to 18446744073709551615, not \"-1\""},
+        {{"--seed", "18446744073709551616"}, "--seed needs a whole number"},
+        {{"--seed", "7x"}, "not \"7x\""},
+        {{"--seed="}, "--seed needs a whole number"},
+        {{"--record="}, "--record needs a file name"},
+        {{"--record", "r.json", "--check"}, "--record has nothing to record with --check"},
+        {{"--input", "a.json", "--record", "a.json"},
+         "--record a.json would write over the --input it plays"},
     };
     for (const Case& c : cases) {
         const ParsedOptions p = parse(c.args);
@@ -69,7 +82,8 @@ TEST(ProgramOptions, HelpNamesEveryOption) {
     EXPECT_TRUE(parse({"--help"}).options.help);
     const std::string help = programHelp("crowdkit");
     for (const char* option : {"--headless", "--frames N", "--scene FILE", "--data-dir DIR", "--input SCRIPT",
-                               "--dump-at FRAME=FILE", "--screenshot-at FRAME=FILE", "--check", "--help"})
+                               "--dump-at FRAME=FILE", "--screenshot-at FRAME=FILE", "--check", "--help",
+                               "--record FILE", "--seed N", "\"frameTime\"", "\"keyDown\""})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     EXPECT_EQ(help.rfind("usage: crowdkit", 0), 0u);
 }
