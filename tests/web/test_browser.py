@@ -180,28 +180,28 @@ class BrowserTest(unittest.TestCase):
         root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
         if not os.path.exists(os.path.join(root, "assets", "game", "build.json")):
             self.skipTest("the game has no scenes yet")
+        saves = "try { return FS.readdir('/libsdl/stackrun').filter(n => n.endsWith('.data')).sort(); }" \
+                " catch (e) { return []; }"
         page = Page(self, self.driver, self.base + "stackrun.html")
-        start = page.scene()
-        page.look("game-start")
-        if start == 0:
-            # The title's play control loads the level to resume.
-            for y in (0.62, 0.55, 0.68, 0.5, 0.75):
-                page.tap(0.5, y)
-                page.wait_frames(5)
-                if page.scene() > 0:
-                    break
-        level = page.scene()
-        self.assertGreater(level, 0, "no level started from a tap on the title")
-        page.wait_frames(20)
-        page.look("game-level")
-        # Any save the level wrote is in IndexedDB by now; a reload must start from it.
-        saved = page.js("try { return FS.readdir('/libsdl/stackrun'); } catch (e) { return []; }")
+        self.assertEqual(page.scene(), 0)
+        page.look("game-title")
+        # The options' data reset writes the gold and the level to resume.
+        page.tap(0.1, 0.052)
+        page.wait_frames(10)
+        page.look("game-options")
+        page.tap(0.25, 0.286)
+        page.wait_for("(function () { %s })().length >= 2" % saves, 60, "the data reset wrote no save files")
+        written = page.js(saves)
+        self.assertIn("gold.data", written)
+        # A fresh page has an empty file system: the saves come back only from IndexedDB.
         page.driver.refresh()
         page = Page(self, self.driver, self.base + "stackrun.html")
-        after = page.js("try { return FS.readdir('/libsdl/stackrun'); } catch (e) { return []; }")
-        for name in saved:
-            if name.endswith(".data"):
-                self.assertIn(name, after, "the save " + name + " did not survive the reload")
+        self.assertEqual(page.js(saves), written, "the saves did not survive the reload")
+        # Play: the first level, steered by a drag.
+        page.tap(0.5, 0.84)
+        page.wait_for("Module._programActiveScene() === 1", 60, "no level started from a tap on PLAY")
+        page.wait_frames(20)
+        page.look("game-level")
 
 
 def main():
