@@ -3,7 +3,8 @@
 // Dynamic bodies are moved by the simulation and write their world pose back onto the transform
 // after every physics step; a transform written by code (or moved with its parent) is taken over
 // at the next step, velocity kept. Kinematic bodies follow their transform (or movePosition and
-// moveRotation) and push dynamic bodies without being pushed. Fields may be written directly; the
+// moveRotation) and push dynamic bodies without being pushed, except a dynamic body they ride on
+// (one above them in the hierarchy), which they only touch. Fields may be written directly; the
 // next physics step applies them.
 
 #include "platform/core/Component.hpp"

@@ -35,11 +35,34 @@ void eraseValue(std::vector<T*>& v, T* x) {
     v.erase(std::remove(v.begin(), v.end(), x), v.end());
 }
 
+/// Whether a is a kinematic body riding below the dynamic body b in the hierarchy.
+bool ridesOn(const btCollisionObject* a, const btCollisionObject* b) {
+    // The flags are on the objects at hand; the records are only looked at for such a pair.
+    if (!a->isKinematicObject() || b->isStaticOrKinematicObject()) return false;
+    const auto* ta = static_cast<const ObjectTag*>(a->getUserPointer());
+    const auto* tb = static_cast<const ObjectTag*>(b->getUserPointer());
+    if (!ta || !tb || ta->kind != ObjectKind::Body || tb->kind != ObjectKind::Body) return false;
+    for (const GameObject* o = ta->body->object->parent(); o; o = o->parent())
+        if (o == tb->body->object) return true;
+    return false;
+}
+
+/// A kinematic body carried by a dynamic one follows every push it gives it, and sweeps with the
+/// speed that push caused, so it would drive its carrier ever faster. Such pairs still meet and
+/// report their contacts; the solver just never sees them.
+class Dispatcher final : public btCollisionDispatcher {
+public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool needsResponse(const btCollisionObject* a, const btCollisionObject* b) override {
+        return btCollisionDispatcher::needsResponse(a, b) && !ridesOn(a, b) && !ridesOn(b, a);
+    }
+};
+
 } // namespace
 
 Scene::Scene(Engine& engine, PhysicsWorld& owner) : engine_(engine), owner_(owner) {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
-    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    dispatcher_ = std::make_unique<Dispatcher>(config_.get());
     // Kinematic and static pairs are wanted (landing on a platform), so Bullet's note about them is noise.
     dispatcher_->setDispatcherFlags(dispatcher_->getDispatcherFlags() |
                                     btCollisionDispatcher::CD_STATIC_STATIC_REPORTED);
