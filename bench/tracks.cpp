@@ -120,7 +120,10 @@ Play playTrack(const TrackCase& track) {
 
         const long long before = bench_support::allocations();
         const auto t0 = Clock::now();
-        runner.step(1);
+        {
+            const bench_support::CountedRegion counted;
+            runner.step(1);
+        }
         const auto t1 = Clock::now();
         const long long made = bench_support::allocations() - before;
         play.seconds += std::chrono::duration<double>(t1 - t0).count();
