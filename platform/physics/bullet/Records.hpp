@@ -42,6 +42,8 @@ struct ObjectTag {
     bool contactsStale = false;
     /// While stale: the contact breaking threshold Bullet gives a new manifold for the shape.
     float breakingThreshold = 0;
+    /// While the box owes the pair search the broadphase held back: its place on the owing list.
+    int owingIndex = -1;
     bool movesWithBody() const { return body != nullptr; }
     /// Trigger-entry and first contact need such a thing on at least one side.
     bool hasBodyOrController() const { return body != nullptr || kind == ObjectKind::Character; }

@@ -42,7 +42,7 @@ Scene::Scene(Engine& engine, PhysicsWorld& owner) : engine_(engine), owner_(owne
     // Kinematic and static pairs are wanted (landing on a platform), so Bullet's note about them is noise.
     dispatcher_->setDispatcherFlags(dispatcher_->getDispatcherFlags() |
                                     btCollisionDispatcher::CD_STATIC_STATIC_REPORTED);
-    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    broadphase_ = std::make_unique<Broadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        config_.get());
@@ -589,6 +589,8 @@ bool Scene::propsAsApplied(const BodyRecord& b) {
 }
 
 void Scene::sync() {
+    // Boxes moved here are moved again by the step; their pairs are searched once, there.
+    broadphase_->holdPairSearch(true);
     detectChanges();
     flush();
     const float dt = engine_.time().fixedDeltaTime;
@@ -600,6 +602,7 @@ void Scene::sync() {
     for (ColliderRecord* c : ownObjects_)
         syncOwnObject(*c);
     dropStaleContacts();
+    broadphase_->holdPairSearch(false);
 }
 
 void Scene::syncBody(BodyRecord& b, bool globalsChanged) {
@@ -821,7 +824,9 @@ void Scene::prepareQueries() {
     sync();
     if (aabbsStale_) {
         // Bodies moved by the last step still have the boxes they had before it.
+        broadphase_->holdPairSearch(true);
         world_->updateAabbs();
+        broadphase_->holdPairSearch(false);
         aabbsStale_ = false;
     }
 }

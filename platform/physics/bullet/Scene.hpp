@@ -10,6 +10,7 @@
 #include "platform/core/Math.hpp"
 #include "platform/physics/CharacterController.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
+#include "platform/physics/bullet/Broadphase.hpp"
 #include "platform/physics/bullet/ContactTracker.hpp"
 #include "platform/physics/bullet/Records.hpp"
 
@@ -135,7 +136,7 @@ private:
     PhysicsWorld& owner_;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
-    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<Broadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
     btEmptyShape emptyShape_;
