@@ -16,6 +16,7 @@
 namespace platform {
 class GameObject;
 class Rigidbody;
+class Transform;
 } // namespace platform
 
 namespace platform::bullet {
@@ -73,6 +74,16 @@ struct BodyRecord {
     bool membersOnChildren = false;
     bool wasAwake = true;
     bool steppedKinematic = false;
+    /// Kinematic bodies riding on one parent keep their places towards each other while none of
+    /// them moves on its own; then their pairs need no new narrowphase. What the last sync saw:
+    const Transform* carrierSeen = nullptr;
+    Vec3 localPositionSeen{0};
+    Quat localRotationSeen{1, 0, 0, 0};
+    Vec3 localScaleSeen{1};
+    /// Since the last step: placed by anything but its carrier's motion (or reshaped).
+    bool movedAlone = true;
+    /// A kinematic body carried only by its parent since the last step: that parent, else null.
+    const Transform* carriedBy() const { return kinematic && !movedAlone ? carrierSeen : nullptr; }
 
     // What was last handed to Bullet, to see field writes.
     bool kinematic = false;

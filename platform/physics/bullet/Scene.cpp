@@ -42,6 +42,7 @@ Scene::Scene(Engine& engine, PhysicsWorld& owner) : engine_(engine), owner_(owne
     // Kinematic and static pairs are wanted (landing on a platform), so Bullet's note about them is noise.
     dispatcher_->setDispatcherFlags(dispatcher_->getDispatcherFlags() |
                                     btCollisionDispatcher::CD_STATIC_STATIC_REPORTED);
+    dispatcher_->setNearCallback(&Scene::nearCallback);
     broadphase_ = std::make_unique<Broadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
@@ -616,12 +617,15 @@ void Scene::syncBody(BodyRecord& b, bool globalsChanged) {
     Transform& t = o.transform();
     const std::uint64_t v = t.version();
     const bool written = v != b.versionSeen;
+    bool reshaped = false;
     if (written && t.lossyScale() != b.scaleSeen) {
         // Scale tweens change it every step for a while; the body stays in the world meanwhile.
         if (!refit(b)) {
             rebuild(b);
+            noteCarrier(b, true);
             return;
         }
+        reshaped = true;
     } else if (b.membersOnChildren) {
         const Pose toObject = worldPose(t).inverse();
         for (ColliderRecord* s : b.solids) {
@@ -632,14 +636,17 @@ void Scene::syncBody(BodyRecord& b, bool globalsChanged) {
             const Pose local =
                 toObject * worldPose(ct) * Pose{s->shapeSeen.center * s->scaleSeen, math::identity()};
             if (!nearlySame(local, s->local) || ct.lossyScale() != s->scaleSeen) {
+                reshaped = true;
                 if (!refit(b)) {
                     rebuild(b);
+                    noteCarrier(b, true);
                     return;
                 }
                 break;
             }
         }
     }
+    noteCarrier(b, reshaped || b.hasMovePosition || b.hasMoveRotation);
     if (b.hasMovePosition || b.hasMoveRotation) {
         const Pose now = b.objectPose();
         placeBody(b,
@@ -655,6 +662,35 @@ void Scene::syncBody(BodyRecord& b, bool globalsChanged) {
     b.versionSeen = v;
 }
 
+void Scene::noteCarrier(BodyRecord& b, bool reshaped) {
+    const Transform& t = b.object->transform();
+    const Transform* carrier = t.parent();
+    const bool carried = carrier && carrier == b.carrierSeen && t.localPosition() == b.localPositionSeen &&
+                         t.localRotation() == b.localRotationSeen && t.localScale() == b.localScaleSeen;
+    if (!carried || reshaped || b.tag.contactsStale) b.movedAlone = true;
+    b.carrierSeen = carrier;
+    b.localPositionSeen = t.localPosition();
+    b.localRotationSeen = t.localRotation();
+    b.localScaleSeen = t.localScale();
+}
+
+void Scene::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                         const btDispatcherInfo& info) {
+    // Two kinematic bodies carried by one parent since the pair's last narrowphase still touch
+    // exactly as they did, and kinematic pairs give the solver nothing: the manifold stands.
+    if (pair.m_algorithm) {
+        const auto* a = static_cast<const ObjectTag*>(
+            static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject)->getUserPointer());
+        const auto* b = static_cast<const ObjectTag*>(
+            static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject)->getUserPointer());
+        if (a && b && a->kind == ObjectKind::Body && b->kind == ObjectKind::Body) {
+            const Transform* carrier = a->body->carriedBy();
+            if (carrier && carrier == b->body->carriedBy()) return;
+        }
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
 void Scene::placeBody(BodyRecord& b, const Pose& objectPose, bool teleport) {
     const btTransform pose = Pose{objectPose.apply(b.centerOfMass), objectPose.rotation}.toBt();
     b.body->setWorldTransform(pose);
@@ -666,6 +702,8 @@ void Scene::placeBody(BodyRecord& b, const Pose& objectPose, bool teleport) {
 void Scene::writeBack() {
     for (auto& bp : bodies_) {
         BodyRecord& b = *bp;
+        // The step just run gave every pair of this body its narrowphase, or kept it rightly.
+        b.movedAlone = false;
         if (!b.inWorld) continue;
         Transform& t = b.object->transform();
         if (b.kinematic) {

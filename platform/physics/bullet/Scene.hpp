@@ -80,6 +80,10 @@ private:
     void detectChanges();
     void flush();
     void writeBack();
+    /// Notes whether the body moved only with its parent, for the narrowphase to skip.
+    void noteCarrier(BodyRecord& b, bool reshaped);
+    static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                             const btDispatcherInfo& info);
 
     void markOwnerDirty(ColliderRecord& r);
     void markShapeDirty(BodyRecord& b);
