@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace platform {
 
@@ -396,7 +397,9 @@ void TweenManager::recycle(State& s) {
     std::vector<State*> items = std::move(s.items);
     property.clear();
     items.clear();
-    s = State{};
+    // Rebuilt in place: assigning a fresh State would build and tear down a second one.
+    s.~State();
+    new (&s) State();
     s.property = std::move(property);
     s.items = std::move(items);
     s.storageIndex = index;
