@@ -119,6 +119,10 @@ struct ColliderRecord {
     float sweepRadius = 0;
     float sweepSegment = 0;
     std::unique_ptr<btCollisionObject> object;
+    /// The object and shape of the last own object, kept for the next: pooled things leave the
+    /// world and come back with the same shape over and over.
+    std::unique_ptr<btCollisionObject> spareObject;
+    std::unique_ptr<btCollisionShape> spareShape;
     ObjectTag tag;
     /// Solid members: the shape's pose in the body's object frame. Riding triggers: the shape's
     /// pose relative to the body's object.

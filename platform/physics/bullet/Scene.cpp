@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <utility>
 
 namespace platform::bullet {
 
@@ -32,6 +34,17 @@ Pose worldPose(const Transform& t) {
 template <class T>
 void eraseValue(std::vector<T*>& v, T* x) {
     v.erase(std::remove(v.begin(), v.end(), x), v.end());
+}
+
+/// Spare records kept at most; more than a pool of projectiles or a crowd's churn needs.
+constexpr std::size_t kSpareRecords = 1024;
+
+/// Builds a Bullet object afresh in memory it already had.
+template <class T, class... A>
+void remake(std::unique_ptr<T>& p, A&&... args) {
+    T* memory = p.release();
+    memory->~T();
+    p.reset(new (memory) T(std::forward<A>(args)...));
 }
 
 } // namespace
@@ -123,7 +136,15 @@ Vec3 Scene::angularFactor(std::uint32_t c) {
 
 void Scene::addBody(Rigidbody& rb) {
     if (rb.record_) return;
-    auto rec = std::make_unique<BodyRecord>();
+    std::unique_ptr<BodyRecord> rec;
+    std::unique_ptr<btRigidBody> spareBody;
+    if (spareBodies_.empty()) {
+        rec = std::make_unique<BodyRecord>();
+    } else {
+        rec = std::move(spareBodies_.back());
+        spareBodies_.pop_back();
+        spareBody = std::move(rec->body);
+    }
     BodyRecord& b = *rec;
     b.rb = &rb;
     b.object = &rb.gameObject();
@@ -133,7 +154,12 @@ void Scene::addBody(Rigidbody& rb) {
     b.tag.layer = rb.gameObject().layer();
     // Built with a mass so Bullet does not file it as static; applyProps sets the real one.
     btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &emptyShape_, btVector3(1, 1, 1));
-    b.body = std::make_unique<btRigidBody>(info);
+    if (spareBody) {
+        b.body = std::move(spareBody);
+        remake(b.body, info);
+    } else {
+        b.body = std::make_unique<btRigidBody>(info);
+    }
     b.body->setUserPointer(&b.tag);
     // Gravity is the body's own; Bullet's gyroscopic term stays off, as it turns bodies about frozen axes.
     b.body->setFlags(BT_DISABLE_WORLD_GRAVITY);
@@ -165,12 +191,35 @@ void Scene::removeBody(Rigidbody& rb) {
     eraseValue(dirtyBodies_, b);
     rb.record_ = nullptr;
     auto it = std::find_if(bodies_.begin(), bodies_.end(), [b](const auto& p) { return p.get() == b; });
-    if (it != bodies_.end()) bodies_.erase(it);
+    if (it == bodies_.end()) return;
+    std::unique_ptr<BodyRecord> rec = std::move(*it);
+    bodies_.erase(it);
+    if (spareBodies_.size() >= kSpareRecords) return;
+    // The record starts afresh; its Bullet body and its lists keep their memory.
+    std::unique_ptr<btRigidBody> body = std::move(rec->body);
+    std::vector<ColliderRecord*> members = std::move(rec->members);
+    std::vector<ColliderRecord*> solids = std::move(rec->solids);
+    std::vector<std::unique_ptr<btCollisionShape>> shapes = std::move(rec->shapes);
+    members.clear();
+    solids.clear();
+    shapes.clear();
+    *rec = BodyRecord{};
+    rec->body = std::move(body);
+    rec->members = std::move(members);
+    rec->solids = std::move(solids);
+    rec->shapes = std::move(shapes);
+    spareBodies_.push_back(std::move(rec));
 }
 
 void Scene::addCollider(Collider& c) {
     if (c.record_) return;
-    auto rec = std::make_unique<ColliderRecord>();
+    std::unique_ptr<ColliderRecord> rec;
+    if (spareColliders_.empty()) {
+        rec = std::make_unique<ColliderRecord>();
+    } else {
+        rec = std::move(spareColliders_.back());
+        spareColliders_.pop_back();
+    }
     rec->collider = &c;
     rec->isCharacter = dynamic_cast<CharacterController*>(&c) != nullptr;
     rec->index = colliders_.size();
@@ -192,7 +241,15 @@ void Scene::removeCollider(Collider& c) {
         std::swap(colliders_[i], colliders_.back());
         colliders_[i]->index = i;
     }
+    std::unique_ptr<ColliderRecord> rec = std::move(colliders_.back());
     colliders_.pop_back();
+    if (spareColliders_.size() >= kSpareRecords) return;
+    std::unique_ptr<btCollisionObject> object = std::move(rec->spareObject);
+    std::unique_ptr<btCollisionShape> shape = std::move(rec->spareShape);
+    *rec = ColliderRecord{};
+    rec->spareObject = std::move(object);
+    rec->spareShape = std::move(shape);
+    spareColliders_.push_back(std::move(rec));
 }
 
 void Scene::reparented(GameObject& o) {
@@ -749,8 +806,17 @@ void Scene::createOwnObject(ColliderRecord& r) {
     r.shapeSeen = r.collider->shape();
     r.scaleSeen = t.lossyScale();
     r.layerSeen = r.collider->gameObject().layer();
-    r.shape = makeShape(r.shapeSeen, r.scaleSeen);
-    r.object = std::make_unique<btCollisionObject>();
+    if (r.spareShape && resizeShape(*r.spareShape, r.shapeSeen, r.scaleSeen))
+        r.shape = std::move(r.spareShape);
+    else
+        r.shape = makeShape(r.shapeSeen, r.scaleSeen);
+    r.spareShape.reset();
+    if (r.spareObject) {
+        r.object = std::move(r.spareObject);
+        remake(r.object);
+    } else {
+        r.object = std::make_unique<btCollisionObject>();
+    }
     r.object->setCollisionShape(r.shape.get());
     r.object->setUserPointer(&r.tag);
     r.tag.kind = r.isCharacter   ? ObjectKind::Character
@@ -783,8 +849,8 @@ void Scene::destroyOwnObject(ColliderRecord& r) {
     if (!r.object) return;
     eraseValue(ownObjects_, &r);
     world_->removeCollisionObject(r.object.get());
-    r.object.reset();
-    r.shape.reset();
+    r.spareObject = std::move(r.object);
+    r.spareShape = std::move(r.shape);
 }
 
 void Scene::rebuildOwnObject(ColliderRecord& r) {

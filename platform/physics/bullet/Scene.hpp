@@ -150,6 +150,9 @@ private:
     /// Parents before children, so written-back poses compose.
     std::vector<std::unique_ptr<BodyRecord>> bodies_;
     std::vector<std::unique_ptr<ColliderRecord>> colliders_;
+    /// Records of components that left the world, with their Bullet objects, for the next ones.
+    std::vector<std::unique_ptr<BodyRecord>> spareBodies_;
+    std::vector<std::unique_ptr<ColliderRecord>> spareColliders_;
     /// The colliders with a Bullet object of their own, which follow their transforms one by one.
     std::vector<ColliderRecord*> ownObjects_;
     std::vector<ColliderRecord*> dirtyColliders_;
