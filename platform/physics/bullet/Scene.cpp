@@ -720,6 +720,12 @@ void Scene::syncBody(BodyRecord& b, bool globalsChanged) {
 }
 
 void Scene::noteCarrier(BodyRecord& b, bool reshaped) {
+    // Only kinematic bodies are carried; forgetting the carrier makes one that turns kinematic
+    // count as moved alone in its first step.
+    if (!b.kinematic) {
+        b.carrierSeen = nullptr;
+        return;
+    }
     const Transform& t = b.object->transform();
     const Transform* carrier = t.parent();
     const bool carried = carrier && carrier == b.carrierSeen && t.localPosition() == b.localPositionSeen &&
