@@ -1,7 +1,7 @@
 #pragma once
-// What the physics world keeps per rigid body and per collider. Records are created when a
-// component enters the world and dropped the moment it leaves, so a record never outlives its
-// component.
+// What the physics world keeps per rigid body and per collider. Records are filled when a
+// component enters the world and emptied the moment it leaves (kept blank, with their Bullet
+// objects, for the next component), so a record never refers to a component that is gone.
 
 #include "platform/core/Math.hpp"
 #include "platform/physics/Collider.hpp"
