@@ -9,6 +9,13 @@
 
 #include <benchmark/benchmark.h>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define STACKRUN_BENCH_TOGGLE_COUNTING() CALLGRIND_TOGGLE_COLLECT
+#else
+#define STACKRUN_BENCH_TOGGLE_COUNTING() ((void)0)
+#endif
+
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -17,13 +24,26 @@
 
 namespace bench_support {
 
+/// Marks the measured work for an instruction count: under `valgrind --tool=callgrind
+/// --collect-atstart=no` only what runs while one of these lives is counted, so a count divided by
+/// the iterations is the cost of one frame, free of the machine's load. Elsewhere it does nothing.
+struct CountedRegion {
+    CountedRegion() { STACKRUN_BENCH_TOGGLE_COUNTING(); }
+    ~CountedRegion() { STACKRUN_BENCH_TOGGLE_COUNTING(); }
+    CountedRegion(const CountedRegion&) = delete;
+    CountedRegion& operator=(const CountedRegion&) = delete;
+};
+
 /// Runs `frame` once per timed iteration and reports the heap allocations it made per iteration as
 /// "allocs/frame", which a steady state keeps at 0.
 template <class Frame>
 void timeFrames(benchmark::State& state, Frame&& frame) {
     const long long before = allocations();
-    for (auto _ : state)
-        frame();
+    {
+        const CountedRegion counted;
+        for (auto _ : state)
+            frame();
+    }
     state.counters["allocs/frame"] =
         benchmark::Counter(static_cast<double>(allocations() - before), benchmark::Counter::kAvgIterations);
 }

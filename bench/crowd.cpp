@@ -7,7 +7,7 @@
 // kinematic children; "Appearing" hides the crowd and times it growing in again (see there). Read
 // the figures as ratios between N, on one machine.
 
-#include "AllocationCounter.hpp"
+#include "BenchSupport.hpp"
 
 #include "kit/Kit.hpp"
 #include "kit/population/CrowdManager.hpp"
@@ -106,8 +106,11 @@ void BM_CrowdOrganizingFrame(benchmark::State& state) {
     CrowdWorld w(n);
     w.keepOrganizing();
     const long long before = bench_support::allocations();
-    for (auto _ : state)
-        w.runner->step(1);
+    {
+        const bench_support::CountedRegion counted;
+        for (auto _ : state)
+            w.runner->step(1);
+    }
     report(state, before, n);
 }
 
@@ -174,10 +177,13 @@ void BM_FrozenCrowdRidingFrame(benchmark::State& state) {
     CrowdWorld w(n);
     float z = 0;
     const long long before = bench_support::allocations();
-    for (auto _ : state) {
-        z += 0.06f;
-        w.body->transform().setPosition({0, 0, z});
-        w.runner->step(1);
+    {
+        const bench_support::CountedRegion counted;
+        for (auto _ : state) {
+            z += 0.06f;
+            w.body->transform().setPosition({0, 0, z});
+            w.runner->step(1);
+        }
     }
     report(state, before, n);
 }

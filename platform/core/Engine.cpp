@@ -146,7 +146,17 @@ void Engine::refreshActivity(GameObject& o, bool parentActive) {
 void Engine::activateTree(GameObject& root) {
     // The whole subtree counts as active before the first creation hook runs, so that a component
     // waking up finds its active descendants (and they find their ancestors active).
-    std::vector<GameObject*> woken;
+    if (wakeDepth_ == wakeLists_.size()) wakeLists_.push_back(std::make_unique<std::vector<GameObject*>>());
+    std::vector<GameObject*>& woken = *wakeLists_[wakeDepth_];
+    ++wakeDepth_;
+    struct Leave {
+        std::size_t& depth;
+        std::vector<GameObject*>& list;
+        ~Leave() {
+            list.clear();
+            --depth;
+        }
+    } leave{wakeDepth_, woken};
     markActive(root, woken);
     for (GameObject* o : woken) {
         // Index loop: a hook may add components to this very object. A hook may also have switched

@@ -175,6 +175,10 @@ private:
     int walking_ = -1;
     int teardownDepth_ = 0; // removal hooks running
     std::vector<Handle> startQueue_;
+    /// Lists of objects being woken, one per nesting level of activateTree (a hook may show other
+    /// objects), kept so that showing an object allocates nothing once they have grown.
+    std::vector<std::unique_ptr<std::vector<GameObject*>>> wakeLists_;
+    std::size_t wakeDepth_ = 0;
     std::vector<Handle> removeObjects_;
     std::vector<Handle> removeComponents_;
     double physicsOwed_ = 0;

@@ -22,8 +22,14 @@ void Transform::markDirty() {
 
 void Transform::updateWorld() const {
     if (!dirty_) return;
-    Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-                 glm::scale(Mat4(1), localScale_);
+    // Translation times rotation times scale, written out: the same values without two full
+    // matrix products (the products only add zeros and multiply by ones).
+    const glm::mat3 r = glm::mat3_cast(localRotation_);
+    Mat4 local;
+    local[0] = Vec4(r[0] * localScale_.x, 0.0f);
+    local[1] = Vec4(r[1] * localScale_.y, 0.0f);
+    local[2] = Vec4(r[2] * localScale_.z, 0.0f);
+    local[3] = Vec4(localPosition_, 1.0f);
     if (parent_) {
         world_ = parent_->localToWorldMatrix() * local;
         worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);

@@ -10,15 +10,16 @@ Frustum Frustum::fromMatrix(const Mat4& m) {
     for (int i = 0; i < 6; ++i) {
         const float len = glm::length(Vec3(planes[i]));
         f.planes_[i] = len > 0 ? planes[i] / len : planes[i];
+        f.reach_[i] = glm::abs(Vec3(f.planes_[i]));
     }
     return f;
 }
 
 bool Frustum::intersects(const Bounds& box) const {
-    for (const Vec4& p : planes_) {
-        const Vec3 n(p);
-        const float reach = glm::dot(box.extents, glm::abs(n));
-        if (glm::dot(n, box.center) + p.w + reach < 0) return false;
+    for (int i = 0; i < 6; ++i) {
+        const Vec4& p = planes_[i];
+        const float reach = glm::dot(box.extents, reach_[i]);
+        if (glm::dot(Vec3(p), box.center) + p.w + reach < 0) return false;
     }
     return true;
 }

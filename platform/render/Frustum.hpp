@@ -16,6 +16,8 @@ public:
 
 private:
     Vec4 planes_[6] = {};
+    /// Each plane's normal with its signs dropped: how far a box's extents reach across it.
+    Vec3 reach_[6] = {};
 };
 
 } // namespace platform

@@ -7,10 +7,12 @@ Color Material::color(const std::string& property) const {
     return it == colors_.end() ? Color::white() : it->second;
 }
 
-Color Material::mainColor() const {
-    if (auto it = colors_.find("_BaseColor"); it != colors_.end()) return it->second;
-    if (auto it = colors_.find("_Color"); it != colors_.end()) return it->second;
-    return Color::white();
+void Material::setColor(const std::string& property, const Color& c) {
+    colors_[property] = c;
+    if (auto it = colors_.find("_BaseColor"); it != colors_.end())
+        main_ = it->second;
+    else if (auto it2 = colors_.find("_Color"); it2 != colors_.end())
+        main_ = it2->second;
 }
 
 Color Material::emission() const {

@@ -26,9 +26,9 @@ public:
     bool hasColor(const std::string& property) const { return colors_.count(property) > 0; }
     /// The colour of a property; white when the material has none of that name.
     Color color(const std::string& property) const;
-    void setColor(const std::string& property, const Color& c) { colors_[property] = c; }
+    void setColor(const std::string& property, const Color& c);
     /// The base colour: "_BaseColor", else "_Color", else white.
-    Color mainColor() const;
+    Color mainColor() const { return main_; }
 
     void enableKeyword(const std::string& k) { keywords_.insert(k); }
     void disableKeyword(const std::string& k) { keywords_.erase(k); }
@@ -47,6 +47,8 @@ public:
 private:
     Shader shader_ = Shader::Lit;
     std::map<std::string, Color> colors_;
+    /// mainColor, kept up to date by setColor: every drawn sub-mesh asks for it each frame.
+    Color main_ = Color::white();
     std::set<std::string> keywords_;
     std::string texture_;
 };

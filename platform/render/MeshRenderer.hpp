@@ -47,6 +47,20 @@ public:
 
     int renderIndex = -1; ///< place in the render system's list while shown
 
+    /// What the render gather last found for this renderer, kept while neither the renderer's box
+    /// nor the view changed, so a still renderer under a still view is only compared.
+    struct Culling {
+        std::uint64_t transformVersion = 0;
+        std::uint64_t meshId = 0;
+        std::uint32_t meshVersion = 0;
+        std::uint64_t view = 0; ///< the gather's view number, 0 for none yet
+        bool castShadows = false;
+        bool visible = false;
+        bool casts = false;
+        float depth = 0;
+    };
+    mutable Culling culling;
+
 private:
     MaterialSlots slots_;
     mutable Bounds bounds_;

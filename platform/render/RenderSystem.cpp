@@ -147,13 +147,37 @@ void RenderSystem::gather(Engine& engine, RenderFrame& f) const {
         f.ambient = Vec3(1);
     }
     const Frustum shadowVolume = Frustum::fromMatrix(f.lightViewProjection);
+    // The view also fixes each renderer's depth along it, so position and forward belong to it.
+    if (view_ == 0 || f.viewProjection != viewSeen_ || f.lightViewProjection != lightSeen_ ||
+        f.shadows != shadowsSeen_ || f.cameraPosition != cameraPositionSeen_ ||
+        f.cameraForward != cameraForwardSeen_) {
+        ++view_;
+        viewSeen_ = f.viewProjection;
+        lightSeen_ = f.lightViewProjection;
+        shadowsSeen_ = f.shadows;
+        cameraPositionSeen_ = f.cameraPosition;
+        cameraForwardSeen_ = f.cameraForward;
+    }
 
     for (const MeshRenderer* r : renderers_.items()) {
         const Mesh* mesh = r->mesh.get();
         if (!mesh) continue;
-        const Bounds b = r->bounds();
-        const bool visible = view.intersects(b);
-        const bool casts = f.shadows && r->castShadows && shadowVolume.intersects(b);
+        MeshRenderer::Culling& c = r->culling;
+        const Transform& rt = r->transform();
+        if (c.view != view_ || c.transformVersion != rt.version() || c.meshId != mesh->id() ||
+            c.meshVersion != mesh->version() || c.castShadows != r->castShadows) {
+            const Bounds b = r->bounds();
+            c.view = view_;
+            c.transformVersion = rt.version();
+            c.meshId = mesh->id();
+            c.meshVersion = mesh->version();
+            c.castShadows = r->castShadows;
+            c.visible = view.intersects(b);
+            c.casts = f.shadows && r->castShadows && shadowVolume.intersects(b);
+            c.depth = glm::dot(b.center - f.cameraPosition, f.cameraForward);
+        }
+        const bool visible = c.visible;
+        const bool casts = c.casts;
         if (!visible && !casts) {
             ++f.stats.culled;
             continue;
@@ -162,8 +186,8 @@ void RenderSystem::gather(Engine& engine, RenderFrame& f) const {
             ++f.stats.renderers;
         else
             ++f.stats.culled;
-        const Mat4& model = r->transform().localToWorldMatrix();
-        const float depth = glm::dot(b.center - f.cameraPosition, f.cameraForward);
+        const Mat4& model = rt.localToWorldMatrix();
+        const float depth = c.depth;
         for (std::uint32_t i = 0; i < mesh->subMeshCount(); ++i) {
             if (mesh->indices(i).empty()) continue;
             const Material* m = r->slotMaterial(i);

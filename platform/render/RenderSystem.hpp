@@ -85,6 +85,14 @@ private:
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;
     RenderFrame frame_;
+    /// Numbers the views the gather culled against; a new one starts when the camera, the light's
+    /// volume or shadowing changes.
+    mutable std::uint64_t view_ = 0;
+    mutable Mat4 viewSeen_{0};
+    mutable Mat4 lightSeen_{0};
+    mutable bool shadowsSeen_ = false;
+    mutable Vec3 cameraPositionSeen_{0};
+    mutable Vec3 cameraForwardSeen_{0};
 };
 
 } // namespace platform

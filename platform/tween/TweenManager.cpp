@@ -7,8 +7,8 @@
 #include "platform/tween/TweenState.hpp"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
+#include <new>
 
 namespace platform {
 
@@ -18,19 +18,11 @@ using detail::TweenState;
 
 namespace {
 
-// Time sums of whole frames drift by a few ulps; a cycle this close to its end counts as ended.
-constexpr float kTimeEpsilon = 1e-5f;
+constexpr float kTimeEpsilon = detail::kTweenTimeEpsilon;
 // An integer tween reports at most this many steps in one update and then jumps to the value.
 constexpr int kMaxIntStepsPerUpdate = 1 << 20;
 // Storage reserved in each sequence for its items, so a recycled sequence fills without allocating.
 constexpr std::size_t kSequenceItemReserve = 8;
-
-std::atomic<std::uint32_t> g_serial{0};
-std::uint32_t nextSerial() {
-    std::uint32_t s = ++g_serial;
-    if (s == 0) s = ++g_serial;
-    return s;
-}
 
 // Managers alive on this thread; a handle checks its manager here before touching it.
 thread_local std::vector<const TweenManager*> t_live;
@@ -64,15 +56,7 @@ T mixK(const T& from, const T& to, float k) {
     return from * (1.0f - k) + to * k;
 }
 
-// Calls a stored callback from a moved-out copy, so the callback may replace or clear its own slot.
-template <class Fn, class... A>
-void invoke(Fn& slot, A... args) {
-    if (!slot) return;
-    Fn fn = std::move(slot);
-    slot = nullptr;
-    fn(args...);
-    if (!slot) slot = std::move(fn);
-}
+using detail::invokeStored;
 
 } // namespace
 
@@ -111,70 +95,61 @@ TweenManager& TweenManager::current() {
 }
 
 TweenManager::State* TweenManager::find(std::uint32_t slot, std::uint32_t serial) const {
-    if (serial == 0 || slot >= slots_.size()) return nullptr;
-    State* s = slots_[slot].get();
-    return s && s->serial == serial && s->life == TweenLife::Active ? s : nullptr;
+    State* s = handles_.get({slot, serial});
+    return s && s->life == TweenLife::Active ? s : nullptr;
 }
 
 TweenHandle TweenManager::handleOf(const State& s) {
     return TweenHandle(this, s.slotIndex, s.serial);
 }
 
-std::uint32_t TweenManager::newStorage() {
-    std::uint32_t slot;
-    if (!emptySlots_.empty()) {
-        slot = emptySlots_.back();
-        emptySlots_.pop_back();
-    } else {
-        slot = static_cast<std::uint32_t>(slots_.size());
-        slots_.emplace_back();
-    }
-    slots_[slot] = std::make_unique<State>();
-    return slot;
+TweenManager::State& TweenManager::newStorage() {
+    storage_.push_back(std::make_unique<State>());
+    State& s = *storage_.back();
+    s.storageIndex = static_cast<std::uint32_t>(storage_.size() - 1);
+    return s;
 }
 
 TweenManager::State& TweenManager::acquire(bool sequence) {
-    std::vector<std::uint32_t>& pool = sequence ? freeSequences_ : freeTweens_;
-    std::uint32_t slot;
+    std::vector<State*>& pool = sequence ? freeSequences_ : freeTweens_;
+    State* storage;
     if (!pool.empty()) {
-        slot = pool.back();
+        storage = pool.back();
         pool.pop_back();
     } else {
-        slot = newStorage();
+        storage = &newStorage();
     }
-    State& s = *slots_[slot];
-    s.slotIndex = slot;
-    s.serial = nextSerial();
+    State& s = *storage;
+    const Handle h = handles_.add(&s);
+    s.slotIndex = h.slot;
+    s.serial = h.serial;
     s.life = TweenLife::Active;
     s.sequenceStorage = sequence;
     if (sequence && s.items.capacity() < kSequenceItemReserve) s.items.reserve(kSequenceItemReserve);
     s.ease = sequence ? Ease::Linear : defaultEase_;
     s.recyclable = defaultRecyclable_;
     s.createdFrame = engine_.time().frameCount;
-    queued_.push_back({slot, s.serial});
+    queued_.push_back({s.slotIndex, s.serial});
     return s;
 }
 
 void TweenManager::setCapacity(int tweeners, int sequences) {
     int haveTweens = 0, haveSequences = 0;
-    for (const auto& p : slots_)
-        if (p) ++(p->sequenceStorage ? haveSequences : haveTweens);
+    for (const auto& p : storage_)
+        ++(p->sequenceStorage ? haveSequences : haveTweens);
     auto make = [this](bool sequence) {
-        const std::uint32_t slot = newStorage();
-        State& s = *slots_[slot];
-        s.slotIndex = slot;
+        State& s = newStorage();
         s.sequenceStorage = sequence;
         if (sequence) s.items.reserve(kSequenceItemReserve);
-        (sequence ? freeSequences_ : freeTweens_).push_back(slot);
+        (sequence ? freeSequences_ : freeTweens_).push_back(&s);
     };
     for (int i = haveTweens; i < tweeners; ++i)
         make(false);
     for (int i = haveSequences; i < sequences; ++i)
         make(true);
-    const std::size_t total = slots_.size();
+    const std::size_t total = storage_.size();
     freeTweens_.reserve(total);
     freeSequences_.reserve(total);
-    emptySlots_.reserve(total);
     active_.reserve(total);
     queued_.reserve(total);
 }
@@ -190,10 +165,7 @@ int TweenManager::activeCount() const {
 }
 
 int TweenManager::storageCount() const {
-    int n = 0;
-    for (const auto& p : slots_)
-        if (p) ++n;
-    return n;
+    return static_cast<int>(storage_.size());
 }
 
 // ---- Starting tweens -----------------------------------------------------------------------------
@@ -218,7 +190,7 @@ TweenHandle TweenManager::startAxisTween(Transform& t, int kind, int axis, float
     Vec3 v(0);
     v[axis] = to;
     TweenHandle h = startTransformTween(t, kind, v, duration);
-    slots_[h.slot_]->axes = static_cast<std::uint8_t>(1u << axis);
+    find(h.slot_, h.serial_)->axes = static_cast<std::uint8_t>(1u << axis);
     return h;
 }
 
@@ -236,13 +208,13 @@ TweenHandle TweenManager::localMoveAxis(Transform& t, int axis, float to, float 
 
 TweenHandle TweenManager::rotate(Transform& t, const Vec3& eulerTo, float duration, RotateMode mode) {
     TweenHandle h = startTransformTween(t, static_cast<int>(TweenKind::Rotate), eulerTo, duration);
-    slots_[h.slot_]->rotateMode = mode;
+    find(h.slot_, h.serial_)->rotateMode = mode;
     return h;
 }
 
 TweenHandle TweenManager::localRotate(Transform& t, const Vec3& eulerTo, float duration, RotateMode mode) {
     TweenHandle h = startTransformTween(t, static_cast<int>(TweenKind::LocalRotate), eulerTo, duration);
-    slots_[h.slot_]->rotateMode = mode;
+    find(h.slot_, h.serial_)->rotateMode = mode;
     return h;
 }
 
@@ -253,7 +225,7 @@ TweenHandle TweenManager::scale(Transform& t, const Vec3& to, float duration) {
 TweenHandle TweenManager::startJumpTween(Transform& t, int kind, const Vec3& end, float jumpPower,
                                          int numJumps, float duration) {
     TweenHandle h = startTransformTween(t, kind, end, duration);
-    State& s = *slots_[h.slot_];
+    State& s = *find(h.slot_, h.serial_);
     s.jumpPower = std::isfinite(jumpPower) ? jumpPower : 0;
     s.jumps = std::max(1, numJumps);
     return h;
@@ -308,63 +280,14 @@ TweenHandle TweenManager::delayedCall(float delay, std::function<void()> fn) {
     return handleOf(s);
 }
 
-SequenceHandle TweenManager::sequence() {
-    State& s = acquire(true);
-    s.kind = TweenKind::Sequence;
-    return SequenceHandle(this, s.slotIndex, s.serial);
-}
-
-bool TweenManager::acceptsItems(const State& seq) const {
-    for (const State* s = &seq;; s = slots_[s->parent].get()) {
-        if (s->started) {
-            log::warning("tween: items cannot be added to a sequence that is already playing");
-            return false;
-        }
-        if (!s->inSequence()) return true;
-    }
-}
-
-void TweenManager::addItem(State& seq, const TweenHandle& h, float at) {
-    State* item = h.manager_ == this ? find(h.slot_, h.serial_) : nullptr;
-    if (!item || item == &seq || item->inSequence() || !acceptsItems(seq)) return;
-    // A sequence may not contain the sequence that holds it.
-    for (std::uint32_t p = seq.parent; p != detail::kNoParent; p = slots_[p]->parent)
-        if (p == item->slotIndex) return;
-    item->parent = seq.slotIndex;
-    listsStale_ = true; // the item leaves the top-level lists
-    item->startTime = at;
-    item->started = false;
-    item->completed = false;
-    item->position = 0;
-    item->loop = 0;
-    item->waited = 0;
-    seq.items.push_back(item->slotIndex);
-    seq.lastItemStart = at;
-    const float span = item->kind == TweenKind::Call
-                           ? item->duration
-                           : item->cycleLength() * static_cast<float>(item->cycles());
-    seq.sequenceLength = std::max(seq.sequenceLength, at + item->delay + span);
-}
-
-void TweenManager::addCallback(State& seq, float at, std::function<void()> fn) {
-    if (!acceptsItems(seq)) return;
-    // A callback does not move the join point of the tweens around it.
-    const float joinAt = seq.lastItemStart;
-    TweenHandle call = delayedCall(0, std::move(fn));
-    // No handle to it leaves the sequence, so its storage can always be reused.
-    slots_[call.slot_]->recyclable = true;
-    addItem(seq, call, at);
-    seq.lastItemStart = joinAt;
-}
-
 // ---- Control -------------------------------------------------------------------------------------
 
 void TweenManager::markDead(State& s) {
     if (s.life != TweenLife::Active) return;
     s.life = TweenLife::Dead;
     listsStale_ = true;
-    for (std::uint32_t i : s.items)
-        markDead(*slots_[i]);
+    for (State* item : s.items)
+        markDead(*item);
 }
 
 void TweenManager::kill(State& s, bool complete) {
@@ -386,8 +309,8 @@ int TweenManager::killTarget(const void* target, bool complete) {
     int n = 0;
     // Sequence items first, so completing a sequence below does not also report its items.
     auto visit = [&](auto&& self, State& s) -> void {
-        for (std::uint32_t i : s.items) {
-            State& item = *slots_[i];
+        for (State* each : s.items) {
+            State& item = *each;
             if (item.life != TweenLife::Active) continue;
             if (item.target == target) {
                 markDead(item);
@@ -456,31 +379,36 @@ void TweenManager::sceneUnloading(Engine&) {
 // ---- Storage -------------------------------------------------------------------------------------
 
 void TweenManager::recycle(State& s) {
-    for (std::uint32_t i : s.items)
-        if (slots_[i]) recycle(*slots_[i]);
-    const std::uint32_t slot = s.slotIndex;
+    for (State* item : s.items)
+        recycle(*item);
+    handles_.remove({s.slotIndex, s.serial});
+    const std::uint32_t index = s.storageIndex;
     const bool sequenceStorage = s.sequenceStorage;
     if (!s.recyclable) {
-        slots_[slot].reset();
-        emptySlots_.push_back(slot);
+        if (index + 1 != storage_.size()) {
+            storage_[index] = std::move(storage_.back());
+            storage_[index]->storageIndex = index;
+        }
+        storage_.pop_back();
         return;
     }
     // Keep the grown buffers of the name and the item list; everything else starts afresh.
     std::string property = std::move(s.property);
-    std::vector<std::uint32_t> items = std::move(s.items);
+    std::vector<State*> items = std::move(s.items);
     property.clear();
     items.clear();
-    s = State{};
+    // Rebuilt in place: assigning a fresh State would build and tear down a second one.
+    s.~State();
+    new (&s) State();
     s.property = std::move(property);
     s.items = std::move(items);
-    s.slotIndex = slot;
+    s.storageIndex = index;
     s.sequenceStorage = sequenceStorage;
-    (sequenceStorage ? freeSequences_ : freeTweens_).push_back(slot);
+    (sequenceStorage ? freeSequences_ : freeTweens_).push_back(&s);
 }
 
 TweenManager::State* TweenManager::listed(const Listed& e) const {
-    State* s = e.slot < slots_.size() ? slots_[e.slot].get() : nullptr;
-    return s && s->serial == e.serial ? s : nullptr;
+    return handles_.get({e.slot, e.serial});
 }
 
 void TweenManager::compact() {
@@ -607,7 +535,7 @@ bool TweenManager::begin(State& s) {
         s.lastInt = static_cast<int>(s.from.x);
         s.intShown = true;
         s.intLoop = 0;
-        invoke(s.onInt, s.lastInt);
+        invokeStored(s.onInt, s.lastInt);
         if (s.life != TweenLife::Active) return false;
         break;
     }
@@ -657,7 +585,7 @@ void TweenManager::finish(State& s) {
     callUpdate(s);
     if (s.life != TweenLife::Active) return;
     if (s.kind == TweenKind::Call) {
-        invoke(s.action);
+        invokeStored(s.action);
         if (s.life != TweenLife::Active) return;
     }
     callComplete(s);
@@ -665,10 +593,10 @@ void TweenManager::finish(State& s) {
 }
 
 void TweenManager::callUpdate(State& s) {
-    invoke(s.onUpdate);
+    invokeStored(s.onUpdate);
 }
 void TweenManager::callComplete(State& s) {
-    invoke(s.onComplete);
+    invokeStored(s.onComplete);
 }
 
 bool TweenManager::applyAt(State& s, int loop, float progress) {
@@ -737,7 +665,7 @@ bool TweenManager::applyAt(State& s, int loop, float progress) {
         break;
     }
     case TweenKind::Float:
-        invoke(s.onFloat, mixK(s.from.x, s.to.x, k));
+        invokeStored(s.onFloat, mixK(s.from.x, s.to.x, k));
         break;
     case TweenKind::Int: {
         const int v = static_cast<int>(std::lround(mixK(s.from.x, s.to.x, k)));
@@ -745,14 +673,14 @@ bool TweenManager::applyAt(State& s, int loop, float progress) {
             s.intShown = true;
             s.intLoop = loop;
             s.lastInt = v;
-            invoke(s.onInt, v);
+            invokeStored(s.onInt, v);
             break;
         }
         // A restarting cycle starts over at its first integer instead of counting back down to it.
         if (s.loopType == LoopType::Restart && loop != s.intLoop) {
             s.intLoop = loop;
             s.lastInt = static_cast<int>(std::lround(s.from.x));
-            invoke(s.onInt, s.lastInt);
+            invokeStored(s.onInt, s.lastInt);
             if (s.life != TweenLife::Active) break;
         }
         s.intLoop = loop;
@@ -762,7 +690,7 @@ bool TweenManager::applyAt(State& s, int loop, float progress) {
                 s.lastInt = v;
             else
                 s.lastInt += v > s.lastInt ? 1 : -1;
-            invoke(s.onInt, s.lastInt);
+            invokeStored(s.onInt, s.lastInt);
         }
         break;
     }
@@ -771,127 +699,6 @@ bool TweenManager::applyAt(State& s, int loop, float progress) {
         break;
     }
     return s.life == TweenLife::Active;
-}
-
-// ---- Sequences -----------------------------------------------------------------------------------
-
-void TweenManager::sequenceApply(State& s, int loop, float p) {
-    const float length = s.sequenceLength;
-    if (loop != s.sequenceLoop) {
-        switch (s.loopType) {
-        case LoopType::Restart:
-            rewind(s);
-            s.sequenceTime = -1;
-            break;
-        case LoopType::Yoyo:
-            // The turn is continuous: every item already stands where the reverse pass begins.
-            s.sequenceTime = loop % 2 == 1 ? length + 1 : -1;
-            break;
-        case LoopType::Incremental:
-            // Items take their start values afresh, so relative ones carry on from where they ended.
-            for (std::uint32_t i : s.items)
-                forget(*slots_[i]);
-            s.sequenceTime = -1;
-            break;
-        }
-        s.sequenceLoop = loop;
-    }
-    const Ease curve = s.ease == Ease::Unset ? defaultEase_ : s.ease;
-    const float t = ease::evaluate(curve, p, s.overshoot, s.period) * length;
-    const float from = s.sequenceTime;
-    s.sequenceTime = t;
-    moveItems(s, from, t);
-}
-
-void TweenManager::moveItems(State& s, float from, float to) {
-    const bool forward = to >= from;
-    const std::size_t n = s.items.size();
-    for (std::size_t k = 0; k < n; ++k) {
-        State& item = *slots_[s.items[forward ? k : n - 1 - k]];
-        if (item.life != TweenLife::Active) continue;
-        itemGoto(item, from, to, forward);
-        if (s.life != TweenLife::Active) return;
-    }
-}
-
-void TweenManager::itemGoto(State& item, float from, float to, bool forward) {
-    const float start = item.startTime + item.delay;
-    if (item.kind == TweenKind::Call) {
-        // Whole frames sum to a time a few ulps short of the mark; within kTimeEpsilon counts as there.
-        const float at = start + item.duration;
-        const bool crossed = forward ? (from < at - kTimeEpsilon && at - kTimeEpsilon <= to)
-                                     : (to <= at + kTimeEpsilon && at + kTimeEpsilon < from);
-        if (!crossed) return;
-        invoke(item.action);
-        if (forward && item.life == TweenLife::Active) callComplete(item);
-        return;
-    }
-    const float length = item.cycleLength();
-    const int cycles = item.cycles();
-    const float end = start + length * static_cast<float>(cycles);
-    const float lo = std::min(from, to), hi = std::max(from, to);
-    if (hi < start || lo > end) return;
-    const bool atEnd = to >= end - kTimeEpsilon;
-    if (!item.started && !begin(item)) return;
-    int loop;
-    float progress;
-    if (length <= kTimeEpsilon) {
-        loop = cycles - 1;
-        progress = to >= start ? 1.0f : 0.0f;
-    } else {
-        const float local =
-            atEnd ? end - start : std::clamp(to - start, 0.0f, length * static_cast<float>(cycles));
-        loop = std::min(static_cast<int>(local / length), cycles - 1);
-        progress = (local - static_cast<float>(loop) * length) / length;
-    }
-    // An item's own cycles close exactly, like a top-level tween's.
-    if (loop != item.loop && length > kTimeEpsilon) {
-        if (loop > item.loop) {
-            if (!applyAt(item, item.loop, 1) || item.life != TweenLife::Active) return;
-        } else if (!applyAt(item, item.loop, 0) || item.life != TweenLife::Active) {
-            return;
-        }
-    }
-    item.loop = loop;
-    item.position = progress * length;
-    if (!applyAt(item, loop, progress) || item.life != TweenLife::Active) return;
-    callUpdate(item);
-    if (item.life != TweenLife::Active) return;
-    const bool reachedEnd = forward && from < end - kTimeEpsilon && atEnd;
-    item.completed = atEnd;
-    if (reachedEnd) callComplete(item);
-}
-
-void TweenManager::rewind(State& s) {
-    for (std::size_t k = s.items.size(); k-- > 0;) {
-        State& item = *slots_[s.items[k]];
-        if (item.life != TweenLife::Active || !item.started) continue;
-        item.completed = false;
-        if (item.isSequence()) {
-            rewind(item);
-            item.sequenceTime = -1;
-            item.sequenceLoop = 0;
-        } else if (item.kind != TweenKind::Call) {
-            item.intShown = false;
-            applyAt(item, 0, 0);
-        }
-        item.loop = 0;
-        item.position = 0;
-    }
-}
-
-void TweenManager::forget(State& s) {
-    s.started = false;
-    s.completed = false;
-    s.loop = 0;
-    s.position = 0;
-    s.intShown = false;
-    if (s.isSequence()) {
-        s.sequenceTime = -1;
-        s.sequenceLoop = 0;
-        for (std::uint32_t i : s.items)
-            forget(*slots_[i]);
-    }
 }
 
 } // namespace platform

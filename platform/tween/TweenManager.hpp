@@ -109,8 +109,8 @@ private:
 
     static bool isLive(const TweenManager* m);
     State* find(std::uint32_t slot, std::uint32_t serial) const;
-    /// Fresh storage in a slot that lost its own, or in a new slot; returns the slot.
-    std::uint32_t newStorage();
+    /// Fresh storage, with no handle yet.
+    State& newStorage();
     State& acquire(bool sequence);
     TweenHandle handleOf(const State& s);
     TweenHandle startTransformTween(Transform& t, int kind, const Vec3& to, float duration);
@@ -147,12 +147,13 @@ private:
     void addCallback(State& seq, float at, std::function<void()> fn);
 
     Engine& engine_;
-    std::vector<std::unique_ptr<State>> slots_;
-    std::vector<std::uint32_t> freeTweens_;    // slots whose storage waits for a tween
-    std::vector<std::uint32_t> freeSequences_; // slots whose storage waits for a sequence
-    std::vector<std::uint32_t> emptySlots_;    // slots without storage
-    std::vector<Listed> active_;               // top-level tweens in start order
-    std::vector<Listed> queued_;               // started since the last advance
+    /// Handles of live tweens and sequences; a handle goes stale when its storage is recycled.
+    SlotTable<State> handles_;
+    std::vector<std::unique_ptr<State>> storage_;
+    std::vector<State*> freeTweens_;    // storage waiting for a tween
+    std::vector<State*> freeSequences_; // storage waiting for a sequence
+    std::vector<Listed> active_;        // top-level tweens in start order
+    std::vector<Listed> queued_;        // started since the last advance
     Ease defaultEase_ = ease::kDefault;
     bool defaultRecyclable_ = false;
     bool listsStale_ = false; // some list entry has died or moved into a sequence

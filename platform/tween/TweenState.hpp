@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -37,21 +38,34 @@ enum class TweenKind : std::uint8_t {
 
 enum class TweenLife : std::uint8_t { Free, Active, Dead };
 
-inline constexpr std::uint32_t kNoParent = 0xffffffffu;
+// Time sums of whole frames drift by a few ulps; a cycle this close to its end counts as ended.
+inline constexpr float kTweenTimeEpsilon = 1e-5f;
+
+// Calls a stored callback from a moved-out copy, so the callback may replace or clear its own slot.
+template <class Fn, class... A>
+void invokeStored(Fn& slot, A... args) {
+    if (!slot) return;
+    Fn fn = std::move(slot);
+    slot = nullptr;
+    fn(args...);
+    if (!slot) slot = std::move(fn);
+}
 
 struct TweenState {
     std::uint32_t slot() const { return slotIndex; }
     std::uint32_t serialNumber() const { return serial; }
     bool isSequence() const { return kind == TweenKind::Sequence; }
-    bool inSequence() const { return parent != kNoParent; }
+    bool inSequence() const { return parent != nullptr; }
     /// Cycles it plays: endless loops count as one inside a sequence.
     int cycles() const { return loops > 0 ? loops : 1; }
     /// Seconds one cycle lasts.
     float cycleLength() const { return isSequence() ? sequenceLength : duration; }
 
-    // Identity and life. The serial is 0 whenever no handle may reach the storage.
+    // Identity and life: the handle the manager's slot table gave it. The serial is 0 whenever no
+    // handle may reach the storage.
     std::uint32_t slotIndex = 0;
     std::uint32_t serial = 0;
+    std::uint32_t storageIndex = 0; // place in the manager's storage
     TweenLife life = TweenLife::Free;
     TweenKind kind = TweenKind::Call;
     bool sequenceStorage = false;
@@ -84,8 +98,8 @@ struct TweenState {
     bool started = false;
     bool completed = false;
 
-    // Inside a sequence.
-    std::uint32_t parent = kNoParent;
+    // Inside a sequence: the sequence that drives it.
+    TweenState* parent = nullptr;
     float startTime = 0;
 
     // What it writes.
@@ -111,8 +125,8 @@ struct TweenState {
     std::function<void(int)> onInt;
     std::function<void()> action;
 
-    // Sequences.
-    std::vector<std::uint32_t> items;
+    // Sequences: the items, which live and are recycled with it.
+    std::vector<TweenState*> items;
     float sequenceLength = 0;
     float lastItemStart = 0;
     float sequenceTime = -1; // where the items were last moved to; -1 before the start

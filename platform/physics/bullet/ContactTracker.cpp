@@ -39,6 +39,18 @@ void ContactTracker::collect(btDispatcher& dispatcher) {
         const std::uint64_t lo = std::min(a->id, b->id), hi = std::max(a->id, b->id);
         now_.push_back({lo << 32 | hi, m});
     }
+    // The same touching pairs in the same order as last step (a world at rest): nothing began.
+    bool same = now_.size() == lastOrder_.size();
+    for (std::size_t i = 0; same && i < now_.size(); ++i)
+        same = now_[i].key == lastOrder_[i];
+    if (same) {
+        events_.clear();
+        points_.clear();
+        return;
+    }
+    lastOrder_.clear();
+    for (const Entry& e : now_)
+        lastOrder_.push_back(e.key);
     std::sort(now_.begin(), now_.end());
 
     events_.clear();

@@ -49,6 +49,8 @@ private:
 
     std::vector<Entry> now_;
     std::vector<std::uint64_t> before_;
+    /// The keys of last step's touching pairs in the dispatcher's order, before sorting.
+    std::vector<std::uint64_t> lastOrder_;
     std::vector<std::uint64_t> keys_;
     std::vector<Event> events_;
     std::vector<ContactPoint> points_;

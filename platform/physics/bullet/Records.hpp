@@ -1,7 +1,7 @@
 #pragma once
-// What the physics world keeps per rigid body and per collider. Records are created when a
-// component enters the world and dropped the moment it leaves, so a record never outlives its
-// component.
+// What the physics world keeps per rigid body and per collider. Records are filled when a
+// component enters the world and emptied the moment it leaves (kept blank, with their Bullet
+// objects, for the next component), so a record never refers to a component that is gone.
 
 #include "platform/core/Math.hpp"
 #include "platform/physics/Collider.hpp"
@@ -16,6 +16,7 @@
 namespace platform {
 class GameObject;
 class Rigidbody;
+class Transform;
 } // namespace platform
 
 namespace platform::bullet {
@@ -42,6 +43,8 @@ struct ObjectTag {
     bool contactsStale = false;
     /// While stale: the contact breaking threshold Bullet gives a new manifold for the shape.
     float breakingThreshold = 0;
+    /// While the box owes the pair search the broadphase held back: its place on the owing list.
+    int owingIndex = -1;
     bool movesWithBody() const { return body != nullptr; }
     /// Trigger-entry and first contact need such a thing on at least one side.
     bool hasBodyOrController() const { return body != nullptr || kind == ObjectKind::Character; }
@@ -71,6 +74,16 @@ struct BodyRecord {
     bool membersOnChildren = false;
     bool wasAwake = true;
     bool steppedKinematic = false;
+    /// Kinematic bodies riding on one parent keep their places towards each other while none of
+    /// them moves on its own; then their pairs need no new narrowphase. What the last sync saw:
+    const Transform* carrierSeen = nullptr;
+    Vec3 localPositionSeen{0};
+    Quat localRotationSeen{1, 0, 0, 0};
+    Vec3 localScaleSeen{1};
+    /// Since the last step: placed by anything but its carrier's motion (or reshaped).
+    bool movedAlone = true;
+    /// A kinematic body carried only by its parent since the last step: that parent, else null.
+    const Transform* carriedBy() const { return kinematic && !movedAlone ? carrierSeen : nullptr; }
 
     // What was last handed to Bullet, to see field writes.
     bool kinematic = false;
@@ -106,6 +119,10 @@ struct ColliderRecord {
     float sweepRadius = 0;
     float sweepSegment = 0;
     std::unique_ptr<btCollisionObject> object;
+    /// The object and shape of the last own object, kept for the next: pooled things leave the
+    /// world and come back with the same shape over and over.
+    std::unique_ptr<btCollisionObject> spareObject;
+    std::unique_ptr<btCollisionShape> spareShape;
     ObjectTag tag;
     /// Solid members: the shape's pose in the body's object frame. Riding triggers: the shape's
     /// pose relative to the body's object.

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <utility>
 
 namespace platform::bullet {
 
@@ -58,6 +60,17 @@ public:
     }
 };
 
+/// Spare records kept at most; more than a pool of projectiles or a crowd's churn needs.
+constexpr std::size_t kSpareRecords = 1024;
+
+/// Builds a Bullet object afresh in memory it already had.
+template <class T, class... A>
+void remake(std::unique_ptr<T>& p, A&&... args) {
+    T* memory = p.release();
+    memory->~T();
+    p.reset(new (memory) T(std::forward<A>(args)...));
+}
+
 } // namespace
 
 Scene::Scene(Engine& engine, PhysicsWorld& owner) : engine_(engine), owner_(owner) {
@@ -66,7 +79,8 @@ Scene::Scene(Engine& engine, PhysicsWorld& owner) : engine_(engine), owner_(owne
     // Kinematic and static pairs are wanted (landing on a platform), so Bullet's note about them is noise.
     dispatcher_->setDispatcherFlags(dispatcher_->getDispatcherFlags() |
                                     btCollisionDispatcher::CD_STATIC_STATIC_REPORTED);
-    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    dispatcher_->setNearCallback(&Scene::nearCallback);
+    broadphase_ = std::make_unique<Broadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        config_.get());
@@ -147,7 +161,15 @@ Vec3 Scene::angularFactor(std::uint32_t c) {
 void Scene::addBody(Rigidbody& rb) {
     PLATFORM_ASSERT(!simulating_, "bodies and colliders change only between physics steps, never inside one");
     if (rb.record_) return;
-    auto rec = std::make_unique<BodyRecord>();
+    std::unique_ptr<BodyRecord> rec;
+    std::unique_ptr<btRigidBody> spareBody;
+    if (spareBodies_.empty()) {
+        rec = std::make_unique<BodyRecord>();
+    } else {
+        rec = std::move(spareBodies_.back());
+        spareBodies_.pop_back();
+        spareBody = std::move(rec->body);
+    }
     BodyRecord& b = *rec;
     b.rb = &rb;
     b.object = &rb.gameObject();
@@ -157,7 +179,12 @@ void Scene::addBody(Rigidbody& rb) {
     b.tag.layer = rb.gameObject().layer();
     // Built with a mass so Bullet does not file it as static; applyProps sets the real one.
     btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &emptyShape_, btVector3(1, 1, 1));
-    b.body = std::make_unique<btRigidBody>(info);
+    if (spareBody) {
+        b.body = std::move(spareBody);
+        remake(b.body, info);
+    } else {
+        b.body = std::make_unique<btRigidBody>(info);
+    }
     b.body->setUserPointer(&b.tag);
     // Gravity is the body's own; Bullet's gyroscopic term stays off, as it turns bodies about frozen axes.
     b.body->setFlags(BT_DISABLE_WORLD_GRAVITY);
@@ -190,13 +217,36 @@ void Scene::removeBody(Rigidbody& rb) {
     eraseValue(dirtyBodies_, b);
     rb.record_ = nullptr;
     auto it = std::find_if(bodies_.begin(), bodies_.end(), [b](const auto& p) { return p.get() == b; });
-    if (it != bodies_.end()) bodies_.erase(it);
+    if (it == bodies_.end()) return;
+    std::unique_ptr<BodyRecord> rec = std::move(*it);
+    bodies_.erase(it);
+    if (spareBodies_.size() >= kSpareRecords) return;
+    // The record starts afresh; its Bullet body and its lists keep their memory.
+    std::unique_ptr<btRigidBody> body = std::move(rec->body);
+    std::vector<ColliderRecord*> members = std::move(rec->members);
+    std::vector<ColliderRecord*> solids = std::move(rec->solids);
+    std::vector<std::unique_ptr<btCollisionShape>> shapes = std::move(rec->shapes);
+    members.clear();
+    solids.clear();
+    shapes.clear();
+    *rec = BodyRecord{};
+    rec->body = std::move(body);
+    rec->members = std::move(members);
+    rec->solids = std::move(solids);
+    rec->shapes = std::move(shapes);
+    spareBodies_.push_back(std::move(rec));
 }
 
 void Scene::addCollider(Collider& c) {
     PLATFORM_ASSERT(!simulating_, "bodies and colliders change only between physics steps, never inside one");
     if (c.record_) return;
-    auto rec = std::make_unique<ColliderRecord>();
+    std::unique_ptr<ColliderRecord> rec;
+    if (spareColliders_.empty()) {
+        rec = std::make_unique<ColliderRecord>();
+    } else {
+        rec = std::move(spareColliders_.back());
+        spareColliders_.pop_back();
+    }
     rec->collider = &c;
     rec->isCharacter = dynamic_cast<CharacterController*>(&c) != nullptr;
     rec->index = colliders_.size();
@@ -219,7 +269,15 @@ void Scene::removeCollider(Collider& c) {
         std::swap(colliders_[i], colliders_.back());
         colliders_[i]->index = i;
     }
+    std::unique_ptr<ColliderRecord> rec = std::move(colliders_.back());
     colliders_.pop_back();
+    if (spareColliders_.size() >= kSpareRecords) return;
+    std::unique_ptr<btCollisionObject> object = std::move(rec->spareObject);
+    std::unique_ptr<btCollisionShape> shape = std::move(rec->spareShape);
+    *rec = ColliderRecord{};
+    rec->spareObject = std::move(object);
+    rec->spareShape = std::move(shape);
+    spareColliders_.push_back(std::move(rec));
 }
 
 void Scene::reparented(GameObject& o) {
@@ -617,6 +675,8 @@ bool Scene::propsAsApplied(const BodyRecord& b) {
 }
 
 void Scene::sync() {
+    // Boxes moved here are moved again by the step; their pairs are searched once, there.
+    broadphase_->holdPairSearch(true);
     detectChanges();
     flush();
     const float dt = engine_.time().fixedDeltaTime;
@@ -628,6 +688,7 @@ void Scene::sync() {
     for (ColliderRecord* c : ownObjects_)
         syncOwnObject(*c);
     dropStaleContacts();
+    broadphase_->holdPairSearch(false);
 }
 
 void Scene::syncBody(BodyRecord& b, bool globalsChanged) {
@@ -641,12 +702,15 @@ void Scene::syncBody(BodyRecord& b, bool globalsChanged) {
     Transform& t = o.transform();
     const std::uint64_t v = t.version();
     const bool written = v != b.versionSeen;
+    bool reshaped = false;
     if (written && t.lossyScale() != b.scaleSeen) {
         // Scale tweens change it every step for a while; the body stays in the world meanwhile.
         if (!refit(b)) {
             rebuild(b);
+            noteCarrier(b, true);
             return;
         }
+        reshaped = true;
     } else if (b.membersOnChildren) {
         const Pose toObject = worldPose(t).inverse();
         for (ColliderRecord* s : b.solids) {
@@ -657,14 +721,17 @@ void Scene::syncBody(BodyRecord& b, bool globalsChanged) {
             const Pose local =
                 toObject * worldPose(ct) * Pose{s->shapeSeen.center * s->scaleSeen, math::identity()};
             if (!nearlySame(local, s->local) || ct.lossyScale() != s->scaleSeen) {
+                reshaped = true;
                 if (!refit(b)) {
                     rebuild(b);
+                    noteCarrier(b, true);
                     return;
                 }
                 break;
             }
         }
     }
+    noteCarrier(b, reshaped || b.hasMovePosition || b.hasMoveRotation);
     if (b.hasMovePosition || b.hasMoveRotation) {
         const Pose now = b.objectPose();
         placeBody(b,
@@ -680,6 +747,41 @@ void Scene::syncBody(BodyRecord& b, bool globalsChanged) {
     b.versionSeen = v;
 }
 
+void Scene::noteCarrier(BodyRecord& b, bool reshaped) {
+    // Only kinematic bodies are carried; forgetting the carrier makes one that turns kinematic
+    // count as moved alone in its first step.
+    if (!b.kinematic) {
+        b.carrierSeen = nullptr;
+        return;
+    }
+    const Transform& t = b.object->transform();
+    const Transform* carrier = t.parent();
+    const bool carried = carrier && carrier == b.carrierSeen && t.localPosition() == b.localPositionSeen &&
+                         t.localRotation() == b.localRotationSeen && t.localScale() == b.localScaleSeen;
+    if (!carried || reshaped || b.tag.contactsStale) b.movedAlone = true;
+    b.carrierSeen = carrier;
+    b.localPositionSeen = t.localPosition();
+    b.localRotationSeen = t.localRotation();
+    b.localScaleSeen = t.localScale();
+}
+
+void Scene::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                         const btDispatcherInfo& info) {
+    // Two kinematic bodies carried by one parent since the pair's last narrowphase still touch
+    // exactly as they did, and kinematic pairs give the solver nothing: the manifold stands.
+    if (pair.m_algorithm) {
+        const auto* a = static_cast<const ObjectTag*>(
+            static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject)->getUserPointer());
+        const auto* b = static_cast<const ObjectTag*>(
+            static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject)->getUserPointer());
+        if (a && b && a->kind == ObjectKind::Body && b->kind == ObjectKind::Body) {
+            const Transform* carrier = a->body->carriedBy();
+            if (carrier && carrier == b->body->carriedBy()) return;
+        }
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
 void Scene::placeBody(BodyRecord& b, const Pose& objectPose, bool teleport) {
     const btTransform pose = Pose{objectPose.apply(b.centerOfMass), objectPose.rotation}.toBt();
     b.body->setWorldTransform(pose);
@@ -691,6 +793,8 @@ void Scene::placeBody(BodyRecord& b, const Pose& objectPose, bool teleport) {
 void Scene::writeBack() {
     for (auto& bp : bodies_) {
         BodyRecord& b = *bp;
+        // The step just run gave every pair of this body its narrowphase, or kept it rightly.
+        b.movedAlone = false;
         if (!b.inWorld) continue;
         Transform& t = b.object->transform();
         if (b.kinematic) {
@@ -736,8 +840,17 @@ void Scene::createOwnObject(ColliderRecord& r) {
     r.shapeSeen = r.collider->shape();
     r.scaleSeen = t.lossyScale();
     r.layerSeen = r.collider->gameObject().layer();
-    r.shape = makeShape(r.shapeSeen, r.scaleSeen);
-    r.object = std::make_unique<btCollisionObject>();
+    if (r.spareShape && resizeShape(*r.spareShape, r.shapeSeen, r.scaleSeen))
+        r.shape = std::move(r.spareShape);
+    else
+        r.shape = makeShape(r.shapeSeen, r.scaleSeen);
+    r.spareShape.reset();
+    if (r.spareObject) {
+        r.object = std::move(r.spareObject);
+        remake(r.object);
+    } else {
+        r.object = std::make_unique<btCollisionObject>();
+    }
     r.object->setCollisionShape(r.shape.get());
     r.object->setUserPointer(&r.tag);
     r.tag.kind = r.isCharacter   ? ObjectKind::Character
@@ -770,8 +883,8 @@ void Scene::destroyOwnObject(ColliderRecord& r) {
     if (!r.object) return;
     eraseValue(ownObjects_, &r);
     world_->removeCollisionObject(r.object.get());
-    r.object.reset();
-    r.shape.reset();
+    r.spareObject = std::move(r.object);
+    r.spareShape = std::move(r.shape);
 }
 
 void Scene::rebuildOwnObject(ColliderRecord& r) {
@@ -851,7 +964,9 @@ void Scene::prepareQueries() {
     sync();
     if (aabbsStale_) {
         // Bodies moved by the last step still have the boxes they had before it.
+        broadphase_->holdPairSearch(true);
         world_->updateAabbs();
+        broadphase_->holdPairSearch(false);
         aabbsStale_ = false;
     }
 }

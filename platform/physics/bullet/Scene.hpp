@@ -10,6 +10,7 @@
 #include "platform/core/Math.hpp"
 #include "platform/physics/CharacterController.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
+#include "platform/physics/bullet/Broadphase.hpp"
 #include "platform/physics/bullet/ContactTracker.hpp"
 #include "platform/physics/bullet/Records.hpp"
 
@@ -79,6 +80,10 @@ private:
     void detectChanges();
     void flush();
     void writeBack();
+    /// Notes whether the body moved only with its parent, for the narrowphase to skip.
+    void noteCarrier(BodyRecord& b, bool reshaped);
+    static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                             const btDispatcherInfo& info);
 
     void markOwnerDirty(ColliderRecord& r);
     void markShapeDirty(BodyRecord& b);
@@ -135,7 +140,7 @@ private:
     PhysicsWorld& owner_;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
-    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<Broadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
     btEmptyShape emptyShape_;
@@ -145,6 +150,9 @@ private:
     /// Parents before children, so written-back poses compose.
     std::vector<std::unique_ptr<BodyRecord>> bodies_;
     std::vector<std::unique_ptr<ColliderRecord>> colliders_;
+    /// Records of components that left the world, with their Bullet objects, for the next ones.
+    std::vector<std::unique_ptr<BodyRecord>> spareBodies_;
+    std::vector<std::unique_ptr<ColliderRecord>> spareColliders_;
     /// The colliders with a Bullet object of their own, which follow their transforms one by one.
     std::vector<ColliderRecord*> ownObjects_;
     std::vector<ColliderRecord*> dirtyColliders_;

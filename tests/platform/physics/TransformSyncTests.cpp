@@ -201,3 +201,38 @@ TEST(TransformSync, ColliderFieldsWrittenWhileRunningTakeEffect) {
     s.steps(10);
     EXPECT_NEAR(crate.transform().position().y, y, 1e-4f);
 }
+
+// Kinematic siblings carried together keep their contact without a new report; one that moves on
+// its own among them is tested again, so leaving and coming back is a new meeting.
+TEST(TransformSync, KinematicSiblingsCarriedTogetherMeetOnceUntilOneMovesAlone) {
+    PhysicsTestScene s;
+    GameObject& carrier = s.engine().createObject("Carrier");
+    GameObject& a = s.box("A", Vec3(0, 5, 0), Vec3(1), &carrier);
+    GameObject& b = s.box("B", Vec3(0.99f, 5, 0), Vec3(1), &carrier);
+    s.body(a, true, false);
+    s.body(b, true, false);
+    Ear& ear = a.addComponent<Ear>();
+    s.steps(3);
+    ASSERT_EQ(ear.contacts, std::vector<std::string>{"B"});
+
+    for (int i = 0; i < 30; ++i) {
+        carrier.transform().setPosition(Vec3(0.05f * static_cast<float>(i), 0, 0.1f * static_cast<float>(i)));
+        s.steps(1);
+    }
+    EXPECT_EQ(ear.contacts.size(), 1u) << "still touching while carried together";
+    EXPECT_NEAR(b.transform().position().x - a.transform().position().x, 0.99f, 1e-4f);
+
+    b.transform().setLocalPosition(Vec3(1.05f, 5, 0));
+    s.steps(2);
+    carrier.transform().setPosition(Vec3(-1, 0, 0));
+    b.transform().setLocalPosition(Vec3(0.99f, 5, 0));
+    s.steps(2);
+    EXPECT_EQ(ear.contacts, (std::vector<std::string>{"B", "B"})) << "apart, then a new meeting";
+
+    // Moving apart within the carried group without the carrier moving is seen as well.
+    b.transform().setLocalPosition(Vec3(1.05f, 5, 0));
+    s.steps(2);
+    b.transform().setLocalPosition(Vec3(0.99f, 5, 0));
+    s.steps(2);
+    EXPECT_EQ(ear.contacts.size(), 3u);
+}

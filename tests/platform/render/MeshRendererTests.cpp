@@ -168,3 +168,39 @@ TEST_F(MeshRendererTest, OnlyEnabledRenderersOnActiveObjectsInViewAreDrawn) {
     t.frames(2); // the removal takes effect once the frame that asked for it is drawn
     EXPECT_EQ(t->subsystem<RenderSystem>()->lastFrame().stats.renderers, 2);
 }
+
+// The gather keeps what it culled for still renderers under a still view; whatever changes the
+// answer (the renderer or the camera moving, the mesh going) is seen at once.
+TEST_F(MeshRendererTest, CullingFollowsEveryChangeOfRendererAndView) {
+    GameObject& camObject = t->createObject("Camera");
+    camObject.setTag("MainCamera");
+    camObject.transform().setPosition({0, 0, -10});
+    camObject.addComponent<Camera>();
+    MeshRenderer& r = block("Box");
+    r.castShadows = false;
+    const auto drawn = [&] {
+        t.frames(1);
+        return t->subsystem<RenderSystem>()->lastFrame().stats.renderers;
+    };
+    ASSERT_EQ(drawn(), 1);
+    EXPECT_EQ(drawn(), 1) << "still";
+
+    r.transform().setPosition({0, 0, -30});
+    EXPECT_EQ(drawn(), 0) << "moved behind the camera";
+    r.transform().setPosition({0, 0, 0});
+    EXPECT_EQ(drawn(), 1);
+
+    camObject.transform().setPosition({0, 0, 10});
+    EXPECT_EQ(drawn(), 0) << "the camera moved past it";
+    camObject.transform().setPosition({0, 0, -10});
+    EXPECT_EQ(drawn(), 1);
+
+    r.transform().setPosition({0, 0, -30});
+    r.mesh = nullptr;
+    EXPECT_EQ(drawn(), 0);
+    r.mesh = t->assets().load<Mesh>("mesh:bevelBox");
+    r.transform().setPosition({0, 0, 0});
+    EXPECT_EQ(drawn(), 1);
+    EXPECT_NEAR(t->subsystem<RenderSystem>()->lastFrame().opaque.front().viewDepth, 10, 1e-3f)
+        << "depth along the view is taken afresh";
+}
