@@ -1,10 +1,9 @@
 // The game drawn for real by the stackrun program with SDL's offscreen driver (software GL): the
 // title shows its play control, the gold counter and the sky where a player looks for them, and
 // the tutorial opens on its first hint over the build stage.
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include "support/Picture.hpp"
 #include "support/TestEngine.hpp"
 
 #include <algorithm>
@@ -14,40 +13,8 @@
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
-
-class Picture {
-public:
-    explicit Picture(const std::string& file) {
-        if (SDL_Surface* s = IMG_Load(file.c_str())) {
-            surface_ = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
-            SDL_FreeSurface(s);
-        }
-    }
-    ~Picture() { SDL_FreeSurface(surface_); }
-    Picture(const Picture&) = delete;
-    Picture& operator=(const Picture&) = delete;
-    bool loaded() const { return surface_ != nullptr; }
-    /// Screen coordinates, origin bottom-left.
-    Rgb at(int x, int y) const {
-        const int row = surface_->h - 1 - y;
-        const auto* p = static_cast<const unsigned char*>(surface_->pixels) + row * surface_->pitch + x * 4;
-        return {p[0], p[1], p[2]};
-    }
-    template <class F>
-    float share(int cx, int cy, int half, F test) const {
-        int hits = 0, all = 0;
-        for (int y = std::max(0, cy - half); y < std::min(surface_->h, cy + half); ++y)
-            for (int x = std::max(0, cx - half); x < std::min(surface_->w, cx + half); ++x, ++all)
-                hits += test(at(x, y)) ? 1 : 0;
-        return all ? static_cast<float>(hits) / static_cast<float>(all) : 0;
-    }
-
-private:
-    SDL_Surface* surface_ = nullptr;
-};
+using testing_support::Picture;
+using testing_support::Rgb;
 
 /// Renders `scene` offscreen and returns the PNG's path (empty when the program failed).
 std::string shoot(const std::string& scene, int frame, const std::string& name) {
@@ -55,10 +22,10 @@ std::string shoot(const std::string& scene, int frame, const std::string& name) 
     if (!std::filesystem::exists(program)) return {};
     const std::string dir = testing_support::freshTempDir(name);
     const std::string png = dir + "/shot.png";
-    const std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + program + "' --scene " +
-                                scene + " --data-dir '" + dir + "' --frames " + std::to_string(frame + 5) +
-                                " --screenshot-at " + std::to_string(frame) + "='" + png +
-                                "' > /dev/null 2>&1";
+    const std::string command =
+        "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 '" + program +
+        "' --scene " + scene + " --data-dir '" + dir + "' --frames " + std::to_string(frame + 5) +
+        " --screenshot-at " + std::to_string(frame) + "='" + png + "' > /dev/null 2>&1";
     return std::system(command.c_str()) == 0 && std::filesystem::exists(png) ? png : std::string{};
 }
 

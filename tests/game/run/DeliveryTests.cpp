@@ -10,6 +10,7 @@
 #include "game/run/levelGenerator.hpp"
 #include "platform/render/TextMesh.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -119,10 +120,16 @@ TEST(Delivery, TheFirstMatchingBottomLayerBlockFliesAndThePointPaysOnce) {
     EXPECT_EQ(s.level->satisfiedCustommer, 1);
     EXPECT_EQ(s.level->obtainedGold, 15);
 
+    // The block is removed once it arrives, so it is followed through a handle, frame by frame.
     const Vec3 to = st.customer->transform().position();
     const float before = glm::distance(first->transform().position(), to);
-    s.frames(31); // the 0.5 s flight
-    EXPECT_LT(glm::distance(first->transform().position(), to), 0.1f * before) << "it flew to the customer";
+    float closest = before;
+    const platform::Ref<GameObject> flying(first);
+    for (int i = 0; i < 31 && flying; ++i) { // the 0.5 s flight
+        closest = std::min(closest, glm::distance(flying->transform().position(), to));
+        s.frames(1);
+    }
+    EXPECT_LT(closest, 0.1f * before) << "it flew to the customer";
 }
 
 TEST(Delivery, MissesSettleThePointWithTheFailureColourAndPayNothing) {
