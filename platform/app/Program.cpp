@@ -51,12 +51,13 @@ int runCheck(Engine& engine, const ProgramSpec& program, const ProgramOptions& o
 bool findScenes(Engine& engine, const ProgramSpec& program, const ProgramOptions& o) {
     SceneManager& scenes = engine.scenes();
     const std::string listFile = engine.assets().resolve(program.buildList);
-    const bool listExists = !listFile.empty() && std::filesystem::is_regular_file(listFile);
+    std::error_code ec; // a name too long for the file system is a file that is not there
+    const bool listExists = !listFile.empty() && std::filesystem::is_regular_file(listFile, ec);
     if (!o.scene.empty()) {
         // Scenes may still load others by build index.
         if (listExists) scenes.loadBuildList(program.buildList);
         const std::string file = engine.assets().resolve(o.scene);
-        if (file.empty() || !std::filesystem::is_regular_file(file)) {
+        if (file.empty() || !std::filesystem::is_regular_file(file, ec)) {
             std::cerr << program.name << ": nothing to play: the scene " << o.scene
                       << " does not exist under " << engine.assets().root() << "\n";
             return false;

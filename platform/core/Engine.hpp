@@ -125,12 +125,16 @@ public:
     Component* resolveComponent(Handle h) const { return components_.get(h); }
     void unloadRegion(Region r);
     void freeTree(GameObject& root);
+    /// Frees many trees at once (a failed or checked scene, an unloaded region) in time linear in
+    /// their number: the root lists are swept once instead of once per root.
+    void freeTrees(const std::vector<GameObject*>& roots);
     void notifyReparented(GameObject& o);
 
 private:
     friend class GameObject;
     enum List { kUpdate = 0, kFixed = 1, kLate = 2 };
 
+    void freeDetachedTree(GameObject& root);
     void refreshActivity(GameObject& o, bool parentActive);
     void activateTree(GameObject& root);
     void markActive(GameObject& o, std::vector<GameObject*>& out);

@@ -3,6 +3,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -136,7 +137,8 @@ public:
         return true;
     }
 
-    GameObject* build(const Json& desc, Transform* parent, const std::string& parentPath) {
+    /// `depth` counts the object itself: a root is at depth 1.
+    GameObject* build(const Json& desc, Transform* parent, const std::string& parentPath, int depth) {
         if (!desc.is_object()) {
             objectPath = parentPath;
             error("an object must be a JSON object");
@@ -144,6 +146,12 @@ public:
         }
         std::string name =
             desc.contains("name") && desc["name"].is_string() ? desc["name"].get<std::string>() : "";
+        if (depth > SceneLoader::kMaxObjectDepth) {
+            objectPath = parentPath;
+            errorAt("children",
+                    "objects nest deeper than " + std::to_string(SceneLoader::kMaxObjectDepth) + " levels");
+            return nullptr;
+        }
         GameObject* o = nullptr;
         if (desc.contains("template")) {
             objectPath = parentPath.empty() ? name : parentPath + "/" + name;
@@ -151,6 +159,11 @@ public:
             Template* t =
                 desc["template"].is_string() ? loadTemplate(desc["template"].get<std::string>()) : nullptr;
             if (!desc["template"].is_string()) error("expected a template path");
+            if (t && depth - 1 + t->height() > SceneLoader::kMaxObjectDepth) {
+                error("the template's objects would nest deeper than " +
+                      std::to_string(SceneLoader::kMaxObjectDepth) + " levels here");
+                t = nullptr;
+            }
             field.clear();
             if (!t) return nullptr;
             o = &engine.cloneTree(t->root(), region, false, parent);
@@ -170,7 +183,12 @@ public:
         std::string s;
         if (readValue(desc, "tag", s)) o->setTag(s);
         int layer = o->layer();
-        if (readValue(desc, "layer", layer)) o->setLayer(layer);
+        if (readValue(desc, "layer", layer)) {
+            if (layer < 0 || layer > 31)
+                errorAt("layer", "a layer is 0 to 31, not " + std::to_string(layer));
+            else
+                o->setLayer(layer);
+        }
         bool active = o->activeSelf();
         if (readValue(desc, "active", active)) o->setActive(active);
         Vec3 v = o->transform().localPosition();
@@ -209,7 +227,7 @@ public:
                 errorAt("children", "expected a list of objects");
             } else {
                 for (const Json& k : kids)
-                    build(k, &o->transform(), myPath);
+                    build(k, &o->transform(), myPath, depth + 1);
             }
         }
         objectPath = myPath;
@@ -276,7 +294,7 @@ public:
             if (!f)
                 error("unknown field of " + info.name);
             else
-                f->read(c, it.value(), *this);
+                readField(*f, c, it.value(), *this);
         }
         field.clear();
     }
@@ -344,13 +362,22 @@ std::unique_ptr<Template> SceneLoader::loadTemplate(AssetStore& store, const std
     }
     const std::size_t before = errors.size();
     FileReader r(store.engine(), path, Region::Prototype, errors);
-    GameObject* root = r.build(doc["root"], nullptr, "");
+    GameObject* root = r.build(doc["root"], nullptr, "", 1);
     if (root) r.finish();
     if (!root || errors.size() != before) {
         if (root) store.engine().freeTree(*root);
         return nullptr;
     }
-    return std::make_unique<Template>(root);
+    int height = 0;
+    std::vector<std::pair<const GameObject*, int>> stack{{root, 1}};
+    while (!stack.empty()) {
+        auto [o, d] = stack.back();
+        stack.pop_back();
+        height = std::max(height, d);
+        for (const Transform* t : o->transform().children())
+            stack.push_back({&t->gameObject(), d + 1});
+    }
+    return std::make_unique<Template>(root, height);
 }
 
 namespace {
@@ -367,7 +394,7 @@ bool buildScene(Engine& engine, std::string_view path, Region region, std::vecto
     const std::size_t before = errors.size();
     FileReader r(engine, std::string(path), region, errors);
     for (const Json& desc : doc["objects"])
-        if (GameObject* o = r.build(desc, nullptr, "")) roots.push_back(o);
+        if (GameObject* o = r.build(desc, nullptr, "", 1)) roots.push_back(o);
     r.finish();
     persistent = r.persistentRoots;
     return errors.size() == before;
@@ -377,8 +404,7 @@ bool buildScene(Engine& engine, std::string_view path, Region region, std::vecto
 bool SceneLoader::loadScene(Engine& engine, std::string_view path, std::vector<LoadError>& errors) {
     std::vector<GameObject*> roots, persistent;
     if (!buildScene(engine, path, Region::Scene, errors, roots, persistent)) {
-        for (GameObject* o : roots)
-            engine.freeTree(*o);
+        engine.freeTrees(roots);
         return false;
     }
     for (GameObject* o : persistent)
@@ -392,8 +418,7 @@ std::vector<LoadError> SceneLoader::checkScene(Engine& engine, std::string_view 
     std::vector<LoadError> errors;
     std::vector<GameObject*> roots, persistent;
     buildScene(engine, path, Region::Prototype, errors, roots, persistent);
-    for (GameObject* o : roots)
-        engine.freeTree(*o);
+    engine.freeTrees(roots);
     return errors;
 }
 

@@ -10,12 +10,15 @@ class GameObject;
 
 class Template : public Asset {
 public:
-    explicit Template(GameObject* root) : root_(root) {}
+    explicit Template(GameObject* root, int height = 1) : root_(root), height_(height) {}
     ~Template() override;
     GameObject& root() const { return *root_; }
+    /// Levels of objects in the tree, the root being one.
+    int height() const { return height_; }
 
 private:
     GameObject* root_;
+    int height_;
 };
 
 } // namespace platform

@@ -93,9 +93,9 @@ std::uint64_t ScriptedInput::lastFrame() const {
 
 namespace {
 bool readPos(const Json& j, Vec2& out) {
-    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
-    out = {j[0].get<float>(), j[1].get<float>()};
-    return true;
+    std::string why;
+    if (!j.is_array() || j.size() != 2) return false;
+    return jsonToFloat(j[0], out.x, why) && jsonToFloat(j[1], out.y, why);
 }
 bool readCount(const Json& j, int& out) {
     if (!j.is_number_integer() || j.get<long long>() < 1 || j.get<long long>() > 1000000) return false;
@@ -222,7 +222,8 @@ bool ScriptedInput::loadFile(const std::string& path, ScriptedInput& out, std::s
     Json doc;
     try {
         doc = Json::parse(ss.str());
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
+        // Numbers beyond the range of a double ("1e999") come as out-of-range errors, not parse errors.
         error = "input script " + path + ": malformed JSON: " + e.what();
         return false;
     }
