@@ -98,7 +98,8 @@ std::string AssetStore::resolve(std::string_view path) const {
 bool AssetStore::readText(std::string_view path, std::string& out, std::vector<LoadError>& errors) const {
     const std::string file = resolve(path);
     if (file.empty()) {
-        errors.push_back({std::string(path), "", "", "not a path under assets/"});
+        // An empty path still gets a name, so that the error says which file it is about.
+        errors.push_back({path.empty() ? "\"\"" : std::string(path), "", "", "not a path under assets/"});
         return false;
     }
     std::ifstream in(file, std::ios::binary);
@@ -141,6 +142,10 @@ Asset& AssetStore::add(std::string name, std::unique_ptr<Asset> asset) {
 
 Asset* AssetStore::load(std::string_view pathIn, std::type_index type, std::vector<LoadError>& errors) {
     const std::string path(pathIn);
+    if (path.empty()) {
+        errors.push_back({"\"\"", "", "", "an asset path is empty"});
+        return nullptr;
+    }
     // Whether a cached asset is of the wanted type is for the caller to check (AssetRef does).
     if (Asset* a = findLoaded(path)) return a;
     if (std::find(loading_.begin(), loading_.end(), path) != loading_.end()) {

@@ -432,7 +432,7 @@ std::vector<LoadError> SceneLoader::checkBuildList(Engine& engine, std::string_v
         return errors;
     }
     for (const Json& s : doc["scenes"]) {
-        if (!s.is_string()) {
+        if (!s.is_string() || s.get_ref<const std::string&>().empty()) {
             errors.push_back({std::string(buildListPath), "", "scenes", "scene entries are paths"});
             continue;
         }

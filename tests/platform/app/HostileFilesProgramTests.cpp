@@ -71,8 +71,14 @@ TEST(HostileFilesProgram, EndWithAClearErrorAndExitCode) {
         EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
     }
 
-    write(dir + "/build.json", R"({"scenes": ["ok.json"], "x": 1e999})");
-    const Outcome list = run(dir, {"--check"});
-    EXPECT_EQ(list.code, 1);
-    EXPECT_NE(list.err.find("build.json: malformed JSON"), std::string::npos) << list.err;
+    const std::pair<const char*, const char*> lists[] = {
+        {R"({"scenes": ["ok.json"], "x": 1e999})", "build.json: malformed JSON"},
+        {R"({"scenes": ["ok.json", ""]})", "build.json: field \"scenes\": scene entries are paths"},
+    };
+    for (const auto& [text, says] : lists) {
+        write(dir + "/build.json", text);
+        const Outcome o = run(dir, {"--check"});
+        EXPECT_EQ(o.code, 1) << text;
+        EXPECT_NE(o.err.find(says), std::string::npos) << o.err;
+    }
 }

@@ -117,6 +117,8 @@ std::vector<HostileCase> hostileCases() {
         {"a layer beyond 31", R"({"objects": [{"name": "L", "layer": 40}]})", "L", "layer",
          "a layer is 0 to 31, not 40"},
         {"objects nested too deep", nested(100000), deepPath, "children", "objects nest deeper than 128"},
+        {"an empty template path", R"({"objects": [{"name": "T", "template": ""}]})", "T", "template",
+         "an asset path is empty"},
         {"a chain of templates too long", R"({"objects": [{"name": "Chain", "template": "t/chain_0.json"}]})",
          "Chain", "template", "more than 32 deep"},
         {"a template whose objects would nest too deep", tallTemplateAt(SceneLoader::kMaxObjectDepth - 3),
@@ -157,6 +159,8 @@ TEST_F(HostileFiles, AreRefusedWithTheFileTheObjectAndTheField) {
                 e.message.find(c.message) != std::string::npos)
                 match = true;
         EXPECT_TRUE(match) << allText(errors);
+        for (const LoadError& e : errors)
+            EXPECT_FALSE(e.file.empty() || e.message.empty()) << e.text();
         if (c.objectPath.empty()) {
             ASSERT_FALSE(errors.empty());
             EXPECT_EQ(errors.front().file, "s.json");
