@@ -4,6 +4,7 @@
 #include "platform/core/Log.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -318,7 +319,15 @@ public:
                 std::string type = c.key();
                 int nth = 0;
                 if (auto hash = type.find('#'); hash != std::string::npos) {
-                    nth = std::atoi(type.c_str() + hash + 1);
+                    const char* first = type.data() + hash + 1;
+                    const char* last = type.data() + type.size();
+                    const auto [end, ec] = std::from_chars(first, last, nth);
+                    if (ec != std::errc() || end != last || nth < 0) {
+                        objectPath = path;
+                        errorAt(c.key(),
+                                "a component is chosen by its type and a number from 0 (\"Type#1\")");
+                        continue;
+                    }
                     type = type.substr(0, hash);
                 }
                 Component* target = nullptr;

@@ -117,6 +117,9 @@ std::vector<HostileCase> hostileCases() {
         {"a layer beyond 31", R"({"objects": [{"name": "L", "layer": 40}]})", "L", "layer",
          "a layer is 0 to 31, not 40"},
         {"objects nested too deep", nested(100000), deepPath, "children", "objects nest deeper than 128"},
+        {"an override of a component number beyond an int",
+         R"({"objects": [{"name": "I", "template": "t/tuned.json", "overrides": {"": {"Tuned#99999999999": {}}}}]})",
+         "I", "Tuned#99999999999", "a component is chosen by its type and a number from 0"},
         {"an empty template path", R"({"objects": [{"name": "T", "template": ""}]})", "T", "template",
          "an asset path is empty"},
         {"a chain of templates too long", R"({"objects": [{"name": "Chain", "template": "t/chain_0.json"}]})",
@@ -136,6 +139,7 @@ protected:
             write(dir_, "t/chain_" + std::to_string(i) + ".json",
                   R"({"root": {"name": "C", "template": "t/chain_)" + std::to_string(i + 1) + R"(.json"}})");
         write(dir_, "t/chain_40.json", R"({"root": {"name": "End"}})");
+        write(dir_, "t/tuned.json", R"({"root": {"name": "T", "components": [{"type": "Tuned"}]}})");
         // A template 5 levels tall.
         write(dir_, "t/tall.json",
               R"({"root": {"name": "A", "children": [{"name": "B", "children": [)"
