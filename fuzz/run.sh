@@ -54,6 +54,6 @@ for i in "${!pids[@]}"; do
     echo "== $t"
     grep -E '^#[0-9]+' "$build/logs/$t.log" | tail -1 || true
     grep -E '^stat::' "$build/logs/$t.log" || true
-    ls "$build/artifacts/$t" | sed 's/^/finding: /' || true
+    echo "findings: $(ls "$build/artifacts/$t" | wc -l) in $build/artifacts/$t"
 done
 exit $status
