@@ -18,6 +18,31 @@ namespace {
 
 constexpr int kShotFrame = 200;
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kLeakChecked = true;
+#elif defined(__has_feature)
+constexpr bool kLeakChecked = __has_feature(address_sanitizer);
+#else
+constexpr bool kLeakChecked = false;
+#endif
+
+// Under the address sanitizer the program's leak check at exit also sees what the system's
+// libraries leak. Those are suppressed by scripts/lsan.supp; the software GL driver is kept loaded
+// (it is unloaded with the X display, and a leak from an unloaded library cannot be told apart from
+// ours) so that its leaks are named and suppressed too. Leak detection itself stays on.
+std::string leakCheckEnvironment() {
+    if (!kLeakChecked) return "";
+    const std::filesystem::path root =
+        std::filesystem::path(STACKRUN_TEST_FIXTURES).parent_path().parent_path();
+    std::string env = "env LSAN_OPTIONS=suppressions='" + (root / "scripts/lsan.supp").string() + "'";
+    for (const char* driver : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/dri/swrast_dri.so"})
+        if (std::filesystem::exists(driver)) {
+            env += std::string(" LD_PRELOAD=") + driver + " ASAN_OPTIONS=verify_asan_link_order=0";
+            break;
+        }
+    return env + " ";
+}
+
 // Press, hold the stick a little left for half a second, then run straight: by frame 200 the
 // crowd has gone through the "+10" gate (and not yet met the roller behind it).
 constexpr const char* kScript = R"({"events": [
@@ -81,9 +106,9 @@ TEST(KitScreenshot, TrackOneUnderXvfbShowsTheCrowdOnTheTrack) {
     std::ofstream(scriptFile) << kScript;
     const std::string shot = dir + "/track1.png";
     const std::string command =
-        "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x1024x24' '" + program +
-        "' --scene kit/scenes/track1_gates.json --data-dir '" + dir + "/data' --frames " +
-        std::to_string(kShotFrame) + " --input '" + scriptFile + "' --screenshot-at " +
+        "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x1024x24' " +
+        leakCheckEnvironment() + "'" + program + "' --scene kit/scenes/track1_gates.json --data-dir '" + dir +
+        "/data' --frames " + std::to_string(kShotFrame) + " --input '" + scriptFile + "' --screenshot-at " +
         std::to_string(kShotFrame) + "='" + shot + "' > '" + dir + "/log.txt' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
