@@ -206,6 +206,12 @@ bool ScriptedInput::parse(const Json& doc, ScriptedInput& out, std::string& erro
             error = "event " + std::to_string(i) + ": " + why;
             return false;
         }
+        // Drags and holds expand to one event per frame: a short file must not fill the memory.
+        if (s.events_.size() > kMostEvents) {
+            error = "event " + std::to_string(i) + ": the script plays more than " +
+                    std::to_string(kMostEvents) + " input events";
+            return false;
+        }
     }
     out = std::move(s);
     return true;

@@ -29,3 +29,14 @@ TEST(HostileScript, NumbersBeyondTheirRangeAreRefused) {
         EXPECT_NE(error.find("s.json"), std::string::npos) << "the error names the script: " << error;
     }
 }
+
+TEST(HostileScript, AShortScriptCannotExpandToMillionsOfEvents) {
+    // A drag of a million frames is a million moves and a press and a release: two pass the ceiling.
+    const Json drag = {{"frame", 1}, {"drag", {{"from", {0, 0}}, {"to", {9, 9}}, {"frames", 1000000}}}};
+    ScriptedInput s;
+    std::string error;
+    EXPECT_TRUE(ScriptedInput::parse({{"events", {drag}}}, s, error)) << error;
+    EXPECT_FALSE(ScriptedInput::parse({{"events", {drag, drag}}}, s, error));
+    EXPECT_NE(error.find("event 1: the script plays more than 2000000 input events"), std::string::npos)
+        << error;
+}
