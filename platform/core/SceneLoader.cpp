@@ -38,6 +38,8 @@ public:
     std::unordered_map<std::string, GameObject*> objectIds;
     std::unordered_map<std::string, Component*> componentIds;
     std::vector<GameObject*> persistentRoots;
+    std::size_t built = 0;
+    bool tooMany = false;
 
     struct PendingFields {
         Component* component;
@@ -125,6 +127,16 @@ public:
         return t;
     }
 
+    /// Templates within templates multiply: a few small files could otherwise make billions.
+    bool countObjects(std::size_t n) {
+        built += n;
+        if (built <= SceneLoader::kMaxObjects) return true;
+        tooMany = true;
+        error("the file makes more than " + std::to_string(SceneLoader::kMaxObjects) +
+              " objects (counting those of its templates)");
+        return false;
+    }
+
     template <class T>
     bool readValue(const Json& desc, const char* key, T& out) {
         if (!desc.contains(key)) return false;
@@ -153,6 +165,7 @@ public:
                     "objects nest deeper than " + std::to_string(SceneLoader::kMaxObjectDepth) + " levels");
             return nullptr;
         }
+        if (tooMany) return nullptr; // said once
         GameObject* o = nullptr;
         if (desc.contains("template")) {
             objectPath = parentPath.empty() ? name : parentPath + "/" + name;
@@ -165,11 +178,14 @@ public:
                       std::to_string(SceneLoader::kMaxObjectDepth) + " levels here");
                 t = nullptr;
             }
+            if (t && !countObjects(t->objectCount())) t = nullptr;
             field.clear();
             if (!t) return nullptr;
             o = &engine.cloneTree(t->root(), region, false, parent);
             if (name.empty()) name = o->name();
         } else {
+            objectPath = parentPath.empty() ? name : parentPath + "/" + name;
+            if (!countObjects(1)) return nullptr;
             if (name.empty()) name = "GameObject";
             o = &engine.createDetached(name, region);
             if (parent) o->transform().setParent(parent, false);
@@ -378,15 +394,17 @@ std::unique_ptr<Template> SceneLoader::loadTemplate(AssetStore& store, const std
         return nullptr;
     }
     int height = 0;
+    std::size_t count = 0;
     std::vector<std::pair<const GameObject*, int>> stack{{root, 1}};
     while (!stack.empty()) {
         auto [o, d] = stack.back();
         stack.pop_back();
         height = std::max(height, d);
+        ++count;
         for (const Transform* t : o->transform().children())
             stack.push_back({&t->gameObject(), d + 1});
     }
-    return std::make_unique<Template>(root, height);
+    return std::make_unique<Template>(root, height, count);
 }
 
 namespace {

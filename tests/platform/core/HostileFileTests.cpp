@@ -122,6 +122,8 @@ std::vector<HostileCase> hostileCases() {
          "I", "Tuned#99999999999", "a component is chosen by its type and a number from 0"},
         {"an empty template path", R"({"objects": [{"name": "T", "template": ""}]})", "T", "template",
          "an asset path is empty"},
+        {"templates that multiply", R"({"objects": [{"name": "Bomb", "template": "t/bomb_0.json"}]})", "Bomb",
+         "template", "makes more than 250000 objects"},
         {"a chain of templates too long", R"({"objects": [{"name": "Chain", "template": "t/chain_0.json"}]})",
          "Chain", "template", "more than 32 deep"},
         {"a template whose objects would nest too deep", tallTemplateAt(SceneLoader::kMaxObjectDepth - 3),
@@ -140,6 +142,16 @@ protected:
                   R"({"root": {"name": "C", "template": "t/chain_)" + std::to_string(i + 1) + R"(.json"}})");
         write(dir_, "t/chain_40.json", R"({"root": {"name": "End"}})");
         write(dir_, "t/tuned.json", R"({"root": {"name": "T", "components": [{"type": "Tuned"}]}})");
+        // Each of three files instances the next a hundred times: a million objects from 10 kB.
+        for (int level = 0; level < 3; ++level) {
+            std::string kids;
+            for (int i = 0; i < 100; ++i)
+                kids += std::string(i ? "," : "") + R"({"template": "t/bomb_)" + std::to_string(level + 1) +
+                        R"(.json"})";
+            write(dir_, "t/bomb_" + std::to_string(level) + ".json",
+                  R"({"root": {"name": "B", "children": [)" + kids + "]}}");
+        }
+        write(dir_, "t/bomb_3.json", R"({"root": {"name": "Leaf"}})");
         // A template 5 levels tall.
         write(dir_, "t/tall.json",
               R"({"root": {"name": "A", "children": [{"name": "B", "children": [)"
