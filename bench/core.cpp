@@ -109,6 +109,23 @@ void LoadSceneOf1000Objects(benchmark::State& state) {
 }
 BENCHMARK(LoadSceneOf1000Objects)->Unit(benchmark::kMillisecond);
 
+// Checking a scene of N plain root objects, as `--check` does: build, then free every root. Read
+// the times as a ratio: linear in N gives 4x from 50,000 to 200,000 (freeing each root by erasing
+// it from the root list on its own made it quadratic, 16x and seconds at 200,000).
+void CheckSceneOfManyRoots(benchmark::State& state) {
+    const auto n = static_cast<int>(state.range(0));
+    Json objs = Json::array();
+    for (int i = 0; i < n; ++i)
+        objs.push_back({{"name", "R"}});
+    EngineConfig cfg;
+    cfg.assetsDir =
+        bench_support::writeBenchAssets("stackrun-bench-roots", {{"roots.json", {{"objects", objs}}}});
+    Engine engine(cfg);
+    for (auto _ : state)
+        if (!SceneLoader::checkScene(engine, "bench/roots.json").empty()) state.SkipWithError("errors");
+}
+BENCHMARK(CheckSceneOfManyRoots)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -88,6 +88,7 @@ private:
 template <class B>
 void PopulationManagerBase::reflectBase(B& t) {
     t.field("maxPopulationCount", &PopulationManagerBase::maxPopulationCount)
+        .limits(0, 5000, "every member is spawned up front, each a whole object tree")
         .field("populatedEntityPrefab", &PopulationManagerBase::populatedEntityPrefab)
         .field("_shouldSpawnEntitiesAsChild", &PopulationManagerBase::_shouldSpawnEntitiesAsChild)
         .field("instantiateRoot", &PopulationManagerBase::instantiateRoot)

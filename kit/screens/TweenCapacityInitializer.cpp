@@ -6,7 +6,9 @@ namespace Vantor {
 
 void TweenCapacityInitializer::reflect(platform::TypeBuilder<TweenCapacityInitializer>& t) {
     t.field("_maxTweenerCapacity", &TweenCapacityInitializer::_maxTweenerCapacity)
-        .field("_maxSequenceCapacity", &TweenCapacityInitializer::_maxSequenceCapacity);
+        .limits(0, 50000, "tween storage is made at this size up front")
+        .field("_maxSequenceCapacity", &TweenCapacityInitializer::_maxSequenceCapacity)
+        .limits(0, 10000, "sequence storage is made at this size up front");
 }
 
 void TweenCapacityInitializer::awake() {

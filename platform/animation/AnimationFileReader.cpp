@@ -26,11 +26,11 @@ void AnimationFileReader::unknownKeys(const Json& j, const std::string& at,
 bool AnimationFileReader::number(const Json& j, const std::string& at, const char* key, float& out) {
     if (!j.contains(key)) return true;
     const Json& v = j[key];
-    if (!v.is_number() || !std::isfinite(v.get<double>())) {
-        error(keyPath(at, key), "expected a number");
+    std::string why;
+    if (!jsonToFloat(v, out, why)) {
+        error(keyPath(at, key), why);
         return false;
     }
-    out = v.get<float>();
     return true;
 }
 

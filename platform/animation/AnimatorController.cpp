@@ -61,12 +61,18 @@ void readParameters(AnimationFileReader& r, const Json& list, AnimatorController
             const Json& d = pj["default"];
             const bool flag =
                 p.type == AnimatorParameterType::Bool || p.type == AnimatorParameterType::Trigger;
+            int whole = 0;
+            float number = 0;
+            std::string why;
             if (flag && d.is_boolean())
                 p.defaultFloat = d.get<bool>() ? 1.0f : 0.0f;
-            else if (p.type == AnimatorParameterType::Int && d.is_number_integer())
-                p.defaultFloat = static_cast<float>(d.get<int>());
-            else if (p.type == AnimatorParameterType::Float && d.is_number())
-                p.defaultFloat = d.get<float>();
+            else if (p.type == AnimatorParameterType::Int && d.is_number_integer() &&
+                     jsonToInt(d, whole, why))
+                p.defaultFloat = static_cast<float>(whole);
+            else if (p.type == AnimatorParameterType::Float && jsonToFloat(d, number, why))
+                p.defaultFloat = number;
+            else if (!why.empty())
+                r.error(at + ".default", why);
             else
                 r.error(at + ".default", "a default of the parameter's own type is expected");
         }

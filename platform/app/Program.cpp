@@ -60,7 +60,8 @@ int runCheck(Engine& engine, const ProgramSpec& program, const ProgramOptions& o
 bool findScenes(Engine& engine, const ProgramSpec& program, const ProgramOptions& o) {
     SceneManager& scenes = engine.scenes();
     const std::string listFile = engine.assets().resolve(program.buildList);
-    const bool listExists = !listFile.empty() && std::filesystem::is_regular_file(listFile);
+    std::error_code ec; // a name too long for the file system is a file that is not there
+    const bool listExists = !listFile.empty() && std::filesystem::is_regular_file(listFile, ec);
     if (!o.scene.empty()) {
         // Scenes may still load others by build index; a bad list is logged, and the scene plays.
         if (listExists) static_cast<void>(scenes.loadBuildList(program.buildList));

@@ -53,8 +53,12 @@ void NullAudioBackend::play(int voice, const AudioClip& clip, float volume, floa
     v.startedAt = now;
     v.duration = pitch > 0 ? clip.length() / pitch : 0;
     v.volume = volume;
+    // Dropping the older half at twice the bound keeps the cost of a play constant on average.
+    if (plays_.size() >= 2 * kPlaysKept)
+        plays_.erase(plays_.begin(), plays_.begin() + static_cast<std::ptrdiff_t>(kPlaysKept));
     plays_.push_back(
         {clip.path(), std::string(source), volume, pitch, loop, now, engine_.time().frameCount, voice});
+    ++playCount_;
 }
 
 void NullAudioBackend::stop(int voice) {

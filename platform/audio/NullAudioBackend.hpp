@@ -1,7 +1,8 @@
 #pragma once
-// Plays nothing and records every play, for headless runs and tests. A voice counts as playing
+// Plays nothing and records the recent plays, for headless runs and tests. A voice counts as playing
 // from its play until its clip would have ended (real time, at its pitch), for ever if it loops,
-// or until stopped.
+// or until stopped. The record keeps at least the last kPlaysKept plays, so a headless run of any
+// length stays in bounded memory; playCount() counts every play since the last clearPlays().
 
 #include "platform/audio/AudioBackend.hpp"
 
@@ -28,8 +29,15 @@ class NullAudioBackend : public AudioBackend {
 public:
     explicit NullAudioBackend(Engine& engine) : engine_(engine) {}
 
+    static constexpr std::size_t kPlaysKept = 4096;
+
+    /// The recent plays, oldest first (at least the last kPlaysKept of them).
     const std::vector<PlayRecord>& plays() const { return plays_; }
-    void clearPlays() { plays_.clear(); }
+    std::uint64_t playCount() const { return playCount_; }
+    void clearPlays() {
+        plays_.clear();
+        playCount_ = 0;
+    }
     /// Plays of one clip path, in order.
     std::vector<PlayRecord> playsOf(std::string_view clip) const;
     /// The volume a voice plays at now (after later volume changes).
@@ -56,6 +64,7 @@ private:
     Engine& engine_;
     std::vector<Voice> voices_;
     std::vector<PlayRecord> plays_;
+    std::uint64_t playCount_ = 0;
 };
 
 } // namespace platform

@@ -43,10 +43,12 @@ bool readBlendKeys(const Json& j, CameraBlendDefinition& v, LoadContext& ctx,
             readEnum(*it, style, enumEntries(CameraBlendStyle{}), "CameraBlendStyle", ctx);
             v.style = static_cast<CameraBlendStyle>(style);
         } else if (k == "time") {
-            if (!it->is_number() || it->get<float>() < 0)
+            float time = 0;
+            std::string why;
+            if (!jsonToFloat(*it, time, why) || time < 0)
                 ctx.error("a blend time is a number of seconds, 0 or more");
             else
-                v.time = it->get<float>();
+                v.time = time;
         } else if (std::none_of(extra.begin(), extra.end(), [&](const char* e) { return k == e; })) {
             ctx.error("unknown key \"" + k + "\" of a camera blend");
         }

@@ -74,7 +74,7 @@ AssetStore::AssetStore(Engine& engine, std::string root) : engine_(engine), root
                             ctx.error("unknown field of " + typeName);
                             continue;
                         }
-                        f->read(*asset, it.value(), ctx);
+                        readField(*f, *asset, it.value(), ctx);
                     }
                 }
             }
@@ -98,7 +98,8 @@ std::string AssetStore::resolve(std::string_view path) const {
 bool AssetStore::readText(std::string_view path, std::string& out, std::vector<LoadError>& errors) const {
     const std::string file = resolve(path);
     if (file.empty()) {
-        errors.push_back({std::string(path), "", "", "not a path under assets/"});
+        // An empty path still gets a name, so that the error says which file it is about.
+        errors.push_back({path.empty() ? "\"\"" : std::string(path), "", "", "not a path under assets/"});
         return false;
     }
     std::ifstream in(file, std::ios::binary);
@@ -117,7 +118,9 @@ bool AssetStore::readJson(std::string_view path, Json& out, std::vector<LoadErro
     if (!readText(path, text, errors)) return false;
     try {
         out = Json::parse(text);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
+        // Syntax errors, and numbers beyond the range of a double ("1e999"), which the parser
+        // reports as out of range.
         errors.push_back({std::string(path), "", "", std::string("malformed JSON: ") + e.what()});
         return false;
     }
@@ -139,10 +142,20 @@ Asset& AssetStore::add(std::string name, std::unique_ptr<Asset> asset) {
 
 Asset* AssetStore::load(std::string_view pathIn, std::type_index type, std::vector<LoadError>& errors) {
     const std::string path(pathIn);
+    if (path.empty()) {
+        errors.push_back({"\"\"", "", "", "an asset path is empty"});
+        return nullptr;
+    }
     // Whether a cached asset is of the wanted type is for the caller to check (AssetRef does).
     if (Asset* a = findLoaded(path)) return a;
     if (std::find(loading_.begin(), loading_.end(), path) != loading_.end()) {
         errors.push_back({path, "", "", "asset refers to itself while loading"});
+        return nullptr;
+    }
+    if (loading_.size() >= kMaxLoadChain) {
+        errors.push_back({path, "", "",
+                          "assets load one another more than " + std::to_string(kMaxLoadChain) +
+                              " deep (templates within templates)"});
         return nullptr;
     }
     // The loader of the wanted type, or of a registered base (a data asset of a concrete type).

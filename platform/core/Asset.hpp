@@ -40,6 +40,9 @@ public:
     using Loader = std::function<std::unique_ptr<Asset>(AssetStore&, const std::string& path,
                                                         std::vector<LoadError>& errors)>;
 
+    /// How deep assets may load one another (a template instancing a template...).
+    static constexpr std::size_t kMaxLoadChain = 32;
+
     AssetStore(Engine& engine, std::string root);
     ~AssetStore();
     AssetStore(const AssetStore&) = delete;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <unordered_set>
 
 #ifndef STACKRUN_ASSETS_DIR
 #define STACKRUN_ASSETS_DIR "assets"
@@ -354,6 +355,30 @@ void Engine::detachComponent(Component& c) {
 void Engine::freeTree(GameObject& root) {
     // Detach from the parent first so the parent's child list never holds a freed object.
     root.detachFromParent();
+    freeDetachedTree(root);
+}
+
+void Engine::freeTrees(const std::vector<GameObject*>& roots) {
+    // Handles, not pointers: a tree listed after one of its ancestors is gone by its turn.
+    std::vector<Handle> handles;
+    std::unordered_set<const GameObject*> detached;
+    for (GameObject* o : roots) {
+        handles.push_back(o->handle_);
+        if (!o->transform_.parent_) detached.insert(o);
+    }
+    for (auto& list : roots_)
+        std::erase_if(list, [&](const GameObject* o) { return detached.count(o) != 0; });
+    for (Handle h : handles) {
+        GameObject* o = objects_.get(h);
+        if (!o) continue;
+        if (detached.count(o))
+            freeDetachedTree(*o);
+        else
+            freeTree(*o);
+    }
+}
+
+void Engine::freeDetachedTree(GameObject& root) {
     std::vector<GameObject*> order;
     std::vector<GameObject*> stack{&root};
     while (!stack.empty()) {
@@ -398,8 +423,10 @@ void Engine::processRemovals() {
         objs.swap(removeObjects_);
         for (Handle h : objs)
             if (GameObject* o = objects_.get(h)) teardown(*o);
+        std::vector<GameObject*> doomed;
         for (Handle h : objs)
-            if (GameObject* o = objects_.get(h)) freeTree(*o);
+            if (GameObject* o = objects_.get(h)) doomed.push_back(o);
+        freeTrees(doomed);
     }
 }
 
@@ -407,8 +434,7 @@ void Engine::unloadRegion(Region r) {
     const std::vector<GameObject*> roots = roots_[static_cast<int>(r)];
     for (GameObject* o : roots)
         teardown(*o);
-    for (GameObject* o : roots)
-        if (objects_.get(o->handle_)) freeTree(*o);
+    freeTrees(roots);
 }
 
 void Engine::dontDestroyOnLoad(GameObject& o) {

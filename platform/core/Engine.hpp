@@ -139,8 +139,12 @@ private:
     void setComponentEnabled(Component& c, bool enabled);
     void unloadRegion(Region r);
     void freeTree(GameObject& root);
+    /// Frees many trees at once (a failed or checked scene, an unloaded region) in time linear in
+    /// their number: the root lists are swept once instead of once per root.
+    void freeTrees(const std::vector<GameObject*>& roots);
     void notifyReparented(GameObject& o);
 
+    void freeDetachedTree(GameObject& root);
     void refreshActivity(GameObject& o, bool parentActive);
     void activateTree(GameObject& root);
     void markActive(GameObject& o, std::vector<GameObject*>& out);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform::detail {
 
@@ -25,6 +26,7 @@ struct EngineInternals {
     }
     static void birth(Engine& e, GameObject& root) { e.birth(root); }
     static void freeTree(Engine& e, GameObject& root) { e.freeTree(root); }
+    static void freeTrees(Engine& e, const std::vector<GameObject*>& roots) { e.freeTrees(roots); }
 };
 
 } // namespace platform::detail

@@ -6,7 +6,11 @@
 
 #include <cxxabi.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace platform {
 
@@ -17,20 +21,75 @@ void FieldTraits<bool>::read(const Json& j, bool& v, LoadContext& ctx) {
         ctx.error("expected true or false");
 }
 
+namespace {
+std::string numberText(const Json& j) {
+    if (j.is_number_integer()) return j.dump();
+    const double d = j.get<double>();
+    char buf[32];
+    std::snprintf(buf, sizeof buf, d == std::trunc(d) && std::fabs(d) < 1e15 ? "%.0f" : "%g", d);
+    return buf;
+}
+} // namespace
+
+bool jsonToFloat(const Json& j, float& out, std::string& why) {
+    if (!j.is_number()) {
+        why = "expected a number";
+        return false;
+    }
+    const double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) {
+        why = numberText(j) + " is beyond the range of a float";
+        return false;
+    }
+    out = static_cast<float>(d);
+    return true;
+}
+
+bool jsonToInt(const Json& j, int& out, std::string& why) {
+    constexpr auto kLeast = std::numeric_limits<int>::min();
+    constexpr auto kMost = std::numeric_limits<int>::max();
+    if (j.is_number_unsigned()) {
+        if (j.get<std::uint64_t>() > static_cast<std::uint64_t>(kMost)) {
+            why = numberText(j) + " is beyond the range of a whole number";
+            return false;
+        }
+        out = static_cast<int>(j.get<std::uint64_t>());
+        return true;
+    }
+    if (j.is_number_integer()) {
+        const std::int64_t x = j.get<std::int64_t>();
+        if (x < kLeast || x > kMost) {
+            why = numberText(j) + " is beyond the range of a whole number";
+            return false;
+        }
+        out = static_cast<int>(x);
+        return true;
+    }
+    if (j.is_number_float()) {
+        const double d = j.get<double>();
+        if (!(d >= kLeast && d <= kMost)) {
+            why = numberText(j) + " is beyond the range of a whole number";
+            return false;
+        }
+        if (d != std::trunc(d)) {
+            why = "expected a whole number, not " + numberText(j);
+            return false;
+        }
+        out = static_cast<int>(d);
+        return true;
+    }
+    why = "expected a whole number";
+    return false;
+}
+
 void FieldTraits<int>::read(const Json& j, int& v, LoadContext& ctx) {
-    if (j.is_number_integer())
-        v = j.get<int>();
-    else if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<int>(j.get<double>())))
-        v = static_cast<int>(j.get<double>());
-    else
-        ctx.error("expected a whole number");
+    std::string why;
+    if (!jsonToInt(j, v, why)) ctx.error(why);
 }
 
 void FieldTraits<float>::read(const Json& j, float& v, LoadContext& ctx) {
-    if (j.is_number())
-        v = j.get<float>();
-    else
-        ctx.error("expected a number");
+    std::string why;
+    if (!jsonToFloat(j, v, why)) ctx.error(why);
 }
 
 void FieldTraits<std::string>::read(const Json& j, std::string& v, LoadContext& ctx) {
@@ -41,37 +100,49 @@ void FieldTraits<std::string>::read(const Json& j, std::string& v, LoadContext& 
 }
 
 namespace {
-bool readFloats(const Json& j, float* out, std::size_t n) {
+/// n numbers in a list; on failure `why` says what is wrong with the first bad one, if any.
+bool readFloats(const Json& j, float* out, std::size_t n, std::string& why) {
     if (!j.is_array() || j.size() != n) return false;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!j[i].is_number()) return false;
-        out[i] = j[i].get<float>();
-    }
+    for (std::size_t i = 0; i < n; ++i)
+        if (!jsonToFloat(j[i], out[i], why)) return false;
     return true;
+}
+/// `shape` when the value is not of it at all; the number's own fault when one number is bad.
+void refuse(LoadContext& ctx, const std::string& why, const char* shape) {
+    ctx.error(why.empty() || why.rfind("expected", 0) == 0 ? std::string(shape) : why);
 }
 } // namespace
 
 void FieldTraits<Vec2>::read(const Json& j, Vec2& v, LoadContext& ctx) {
     float f[2];
-    if (readFloats(j, f, 2))
+    std::string why;
+    if (readFloats(j, f, 2, why))
         v = {f[0], f[1]};
     else
-        ctx.error("expected [x, y]");
+        refuse(ctx, why, "expected [x, y]");
 }
 
 void FieldTraits<Vec3>::read(const Json& j, Vec3& v, LoadContext& ctx) {
     float f[3];
-    if (readFloats(j, f, 3))
+    std::string why;
+    if (readFloats(j, f, 3, why))
         v = {f[0], f[1], f[2]};
     else
-        ctx.error("expected [x, y, z]");
+        refuse(ctx, why, "expected [x, y, z]");
 }
 
 void FieldTraits<Color>::read(const Json& j, Color& v, LoadContext& ctx) {
     float f[4] = {0, 0, 0, 1};
-    if (j.is_array() && (readFloats(j, f, 3) || readFloats(j, f, 4))) {
-        v = {f[0], f[1], f[2], f[3]};
-        return;
+    std::string why;
+    if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
+        if (readFloats(j, f, j.size(), why)) {
+            v = {f[0], f[1], f[2], f[3]};
+            return;
+        }
+        if (!why.empty() && why.rfind("expected", 0) != 0) {
+            ctx.error(why);
+            return;
+        }
     }
     if (j.is_string()) {
         const std::string s = j.get<std::string>();
@@ -95,12 +166,13 @@ void FieldTraits<Color>::read(const Json& j, Color& v, LoadContext& ctx) {
 
 void FieldTraits<Bounds>::read(const Json& j, Bounds& v, LoadContext& ctx) {
     float c[3], e[3];
-    if (j.is_object() && j.contains("center") && j.contains("extents") && readFloats(j["center"], c, 3) &&
-        readFloats(j["extents"], e, 3)) {
+    std::string why;
+    if (j.is_object() && j.contains("center") && j.contains("extents") &&
+        readFloats(j["center"], c, 3, why) && readFloats(j["extents"], e, 3, why)) {
         v.center = {c[0], c[1], c[2]};
         v.extents = {e[0], e[1], e[2]};
     } else {
-        ctx.error("expected {\"center\": [x, y, z], \"extents\": [x, y, z]}");
+        refuse(ctx, why, "expected {\"center\": [x, y, z], \"extents\": [x, y, z]}");
     }
 }
 
@@ -118,8 +190,9 @@ void readEnum(const Json& j, int& v, std::span<const EnumEntry> entries, std::st
         ctx.error("unknown value \"" + s + "\" (one of: " + names + ")");
         return;
     }
-    if (j.is_number_integer()) {
-        const int x = j.get<int>();
+    int x = 0;
+    std::string why;
+    if (j.is_number_integer() && jsonToInt(j, x, why)) {
         for (const EnumEntry& e : entries)
             if (e.value == x) {
                 v = x;
@@ -219,6 +292,33 @@ std::string demangle(const char* name) {
     // Scene files use the bare class name.
     if (auto p = out.rfind("::"); p != std::string::npos) out = out.substr(p + 2);
     return out;
+}
+
+void readField(const FieldInfo& f, Reflected& target, const Json& value, LoadContext& ctx) {
+    const bool whole = f.typeName == "int" || f.typeName == "list<int>";
+    if (whole || f.declaredLimits) {
+        const FieldLimits& l = f.limits;
+        auto check = [&](const Json& x) {
+            if (!x.is_number()) return true;
+            const double d = x.get<double>();
+            if (d > l.most) {
+                ctx.error(numberText(x) + " is more than this field takes (at most " +
+                          numberText(Json(l.most)) + ": " + l.reason + ")");
+                return false;
+            }
+            if (d < l.least) {
+                ctx.error(numberText(x) + " is less than this field takes (at least " +
+                          numberText(Json(l.least)) + ": " + l.reason + ")");
+                return false;
+            }
+            return true;
+        };
+        if (!check(value)) return;
+        if (value.is_array())
+            for (const Json& x : value)
+                if (!check(x)) return;
+    }
+    f.read(target, value, ctx);
 }
 
 } // namespace platform

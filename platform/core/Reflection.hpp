@@ -76,6 +76,17 @@ public:
     virtual Component* map(Component* c) = 0;
 };
 
+/// Numbers read from files. JSON numbers are doubles; these refuse what the field type cannot hold
+/// instead of casting it (a cast of an out-of-range double to int is undefined, and a double beyond
+/// the float range becomes infinity). `why` is the error to report when they return false.
+bool jsonToFloat(const Json& j, float& out, std::string& why);
+bool jsonToInt(const Json& j, int& out, std::string& why);
+
+/// The widest whole number a field takes unless its type declares its own limits (TypeBuilder::
+/// limits). Counts in scene files size arrays and object pools, so a typo of a few digits must be
+/// an error at load, not memory exhausted at play; no shipped file comes near it.
+inline constexpr int kWholeNumberCeiling = 1000000;
+
 /// Field codecs. Specialise FieldTraits<T> for a new field type (modules do so for meshes, clips...).
 template <class T, class Enable = void>
 struct FieldTraits;
@@ -310,9 +321,20 @@ concept Reflectable = requires {
 
 // ---------------------------------------------------------------------------------------------
 
+/// The values a numeric field accepts from a file, and why (said in the error).
+struct FieldLimits {
+    double least = -kWholeNumberCeiling;
+    double most = kWholeNumberCeiling;
+    std::string reason;
+};
+
 struct FieldInfo {
     std::string name;
     std::string typeName;
+    /// Applied to whole-number fields (and numbers in their lists) by default, to any numeric field
+    /// whose type declares limits.
+    FieldLimits limits;
+    bool declaredLimits = false;
     std::function<void(Reflected&, const Json&, LoadContext&)> read;
     std::function<Json(const Reflected&, WriteContext&)> write;
     std::function<void(const Reflected&, Reflected&, CloneContext&)> copy;
@@ -389,6 +411,7 @@ public:
         f.read = [member](Reflected& r, const Json& j, LoadContext& ctx) {
             FieldTraits<M>::read(j, static_cast<T&>(r).*member, ctx);
         };
+        f.limits.reason = "no count in a file needs more";
         f.write = [member](const Reflected& r, WriteContext& ctx) {
             return FieldTraits<M>::write(static_cast<const T&>(r).*member, ctx);
         };
@@ -415,6 +438,15 @@ public:
         FieldInfo& f = info_.fields.back();
         f.required = true;
         f.isSet = [member](const Reflected& r) { return fieldHoldsValue(static_cast<const T&>(r).*member); };
+        return *this;
+    }
+
+    /// The values the field declared last accepts from a file, for counts that size memory
+    /// (particles, pools, populations): `reason` says what the bound protects.
+    TypeBuilder& limits(double least, double most, std::string reason) {
+        FieldInfo& f = info_.fields.back();
+        f.limits = {least, most, std::move(reason)};
+        f.declaredLimits = true;
         return *this;
     }
 
@@ -486,5 +518,9 @@ private:
 };
 
 std::string demangle(const char* name);
+
+/// Reads a field from a file: its limits first (for a number, or numbers in a list), then its codec.
+/// Every reader of field values (scenes, overrides, data assets) goes through here.
+void readField(const FieldInfo& f, Reflected& target, const Json& value, LoadContext& ctx);
 
 } // namespace platform

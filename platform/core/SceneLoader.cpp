@@ -4,6 +4,8 @@
 #include "platform/core/EngineInternals.hpp"
 #include "platform/core/Log.hpp"
 
+#include <algorithm>
+#include <charconv>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -37,6 +39,8 @@ public:
     std::unordered_map<std::string, GameObject*> objectIds;
     std::unordered_map<std::string, Component*> componentIds;
     std::vector<GameObject*> persistentRoots;
+    std::size_t built = 0;
+    bool tooMany = false;
 
     struct PendingFields {
         Component* component;
@@ -124,6 +128,16 @@ public:
         return t;
     }
 
+    /// Templates within templates multiply: a few small files could otherwise make billions.
+    bool countObjects(std::size_t n) {
+        built += n;
+        if (built <= SceneLoader::kMaxObjects) return true;
+        tooMany = true;
+        error("the file makes more than " + std::to_string(SceneLoader::kMaxObjects) +
+              " objects (counting those of its templates)");
+        return false;
+    }
+
     template <class T>
     bool readValue(const Json& desc, const char* key, T& out) {
         if (!desc.contains(key)) return false;
@@ -137,7 +151,8 @@ public:
         return true;
     }
 
-    GameObject* build(const Json& desc, Transform* parent, const std::string& parentPath) {
+    /// `depth` counts the object itself: a root is at depth 1.
+    GameObject* build(const Json& desc, Transform* parent, const std::string& parentPath, int depth) {
         if (!desc.is_object()) {
             objectPath = parentPath;
             error("an object must be a JSON object");
@@ -145,6 +160,13 @@ public:
         }
         std::string name =
             desc.contains("name") && desc["name"].is_string() ? desc["name"].get<std::string>() : "";
+        if (depth > SceneLoader::kMaxObjectDepth) {
+            objectPath = parentPath;
+            errorAt("children",
+                    "objects nest deeper than " + std::to_string(SceneLoader::kMaxObjectDepth) + " levels");
+            return nullptr;
+        }
+        if (tooMany) return nullptr; // said once
         GameObject* o = nullptr;
         if (desc.contains("template")) {
             objectPath = parentPath.empty() ? name : parentPath + "/" + name;
@@ -152,11 +174,19 @@ public:
             Template* t =
                 desc["template"].is_string() ? loadTemplate(desc["template"].get<std::string>()) : nullptr;
             if (!desc["template"].is_string()) error("expected a template path");
+            if (t && depth - 1 + t->height() > SceneLoader::kMaxObjectDepth) {
+                error("the template's objects would nest deeper than " +
+                      std::to_string(SceneLoader::kMaxObjectDepth) + " levels here");
+                t = nullptr;
+            }
+            if (t && !countObjects(t->objectCount())) t = nullptr;
             field.clear();
             if (!t) return nullptr;
             o = &detail::EngineInternals::cloneTree(engine, t->root(), region, false, parent);
             if (name.empty()) name = o->name();
         } else {
+            objectPath = parentPath.empty() ? name : parentPath + "/" + name;
+            if (!countObjects(1)) return nullptr;
             if (name.empty()) name = "GameObject";
             o = &detail::EngineInternals::createDetached(engine, name, region);
             if (parent) o->transform().setParent(parent, false);
@@ -171,7 +201,12 @@ public:
         std::string s;
         if (readValue(desc, "tag", s)) o->setTag(s);
         int layer = o->layer();
-        if (readValue(desc, "layer", layer)) o->setLayer(layer);
+        if (readValue(desc, "layer", layer)) {
+            if (layer < 0 || layer > 31)
+                errorAt("layer", "a layer is 0 to 31, not " + std::to_string(layer));
+            else
+                o->setLayer(layer);
+        }
         bool active = o->activeSelf();
         if (readValue(desc, "active", active)) o->setActive(active);
         Vec3 v = o->transform().localPosition();
@@ -210,7 +245,7 @@ public:
                 errorAt("children", "expected a list of objects");
             } else {
                 for (const Json& k : kids)
-                    build(k, &o->transform(), myPath);
+                    build(k, &o->transform(), myPath, depth + 1);
             }
         }
         objectPath = myPath;
@@ -277,7 +312,7 @@ public:
             if (!f)
                 error("unknown field of " + info.name);
             else
-                f->read(c, it.value(), *this);
+                readField(*f, c, it.value(), *this);
         }
         field.clear();
     }
@@ -301,7 +336,15 @@ public:
                 std::string type = c.key();
                 int nth = 0;
                 if (auto hash = type.find('#'); hash != std::string::npos) {
-                    nth = std::atoi(type.c_str() + hash + 1);
+                    const char* first = type.data() + hash + 1;
+                    const char* last = type.data() + type.size();
+                    const auto [end, ec] = std::from_chars(first, last, nth);
+                    if (ec != std::errc() || end != last || nth < 0) {
+                        objectPath = path;
+                        errorAt(c.key(),
+                                "a component is chosen by its type and a number from 0 (\"Type#1\")");
+                        continue;
+                    }
                     type = type.substr(0, hash);
                 }
                 Component* target = nullptr;
@@ -373,13 +416,24 @@ std::unique_ptr<Template> SceneLoader::loadTemplate(AssetStore& store, const std
     }
     const std::size_t before = errors.size();
     FileReader r(store.engine(), path, Region::Prototype, errors);
-    GameObject* root = r.build(doc["root"], nullptr, "");
+    GameObject* root = r.build(doc["root"], nullptr, "", 1);
     if (root) r.finish();
     if (!root || errors.size() != before) {
         if (root) detail::EngineInternals::freeTree(store.engine(), *root);
         return nullptr;
     }
-    return std::make_unique<Template>(root);
+    int height = 0;
+    std::size_t count = 0;
+    std::vector<std::pair<const GameObject*, int>> stack{{root, 1}};
+    while (!stack.empty()) {
+        auto [o, d] = stack.back();
+        stack.pop_back();
+        height = std::max(height, d);
+        ++count;
+        for (const Transform* t : o->transform().children())
+            stack.push_back({&t->gameObject(), d + 1});
+    }
+    return std::make_unique<Template>(root, height, count);
 }
 
 namespace {
@@ -396,7 +450,7 @@ bool buildScene(Engine& engine, std::string_view path, Region region, std::vecto
     const std::size_t before = errors.size();
     FileReader r(engine, std::string(path), region, errors);
     for (const Json& desc : doc["objects"])
-        if (GameObject* o = r.build(desc, nullptr, "")) roots.push_back(o);
+        if (GameObject* o = r.build(desc, nullptr, "", 1)) roots.push_back(o);
     r.finish();
     for (GameObject* o : roots)
         r.checkRequired(*o, "");
@@ -412,8 +466,7 @@ bool buildScene(Engine& engine, std::string_view path, Region region, std::vecto
 bool SceneLoader::loadScene(Engine& engine, std::string_view path, std::vector<LoadError>& errors) {
     std::vector<GameObject*> roots, persistent;
     if (!buildScene(engine, path, Region::Scene, errors, roots, persistent)) {
-        for (GameObject* o : roots)
-            detail::EngineInternals::freeTree(engine, *o);
+        detail::EngineInternals::freeTrees(engine, roots);
         return false;
     }
     for (GameObject* o : persistent)
@@ -427,8 +480,7 @@ std::vector<LoadError> SceneLoader::checkScene(Engine& engine, std::string_view 
     std::vector<LoadError> errors;
     std::vector<GameObject*> roots, persistent;
     buildScene(engine, path, Region::Prototype, errors, roots, persistent);
-    for (GameObject* o : roots)
-        detail::EngineInternals::freeTree(engine, *o);
+    detail::EngineInternals::freeTrees(engine, roots);
     return errors;
 }
 
@@ -442,7 +494,7 @@ std::vector<LoadError> SceneLoader::checkBuildList(Engine& engine, std::string_v
         return errors;
     }
     for (const Json& s : doc["scenes"]) {
-        if (!s.is_string()) {
+        if (!s.is_string() || s.get_ref<const std::string&>().empty()) {
             errors.push_back({std::string(buildListPath), "", "scenes", "scene entries are paths"});
             continue;
         }

@@ -13,6 +13,12 @@
 // References inside a file: "#id", "#id/Child/Grandchild"; a component reference may name an
 // object, whose first component of the wanted type is taken. Assets and templates are paths under
 // assets/. Positions and rotations are local (Euler degrees).
+//
+// Limits: objects nest at most kMaxObjectDepth levels, counting the objects a template instance
+// brings; one file makes at most kMaxObjects objects, its templates' included; assets load one
+// another (templates in templates, materials) at most AssetStore::kMaxLoadChain deep. Beyond them a
+// file is refused with an error, so no file can exhaust the stack of the loader or of the hooks
+// that walk a tree, or the memory by templates that multiply.
 
 #include "platform/core/LoadError.hpp"
 #include "platform/core/Reflection.hpp"
@@ -30,6 +36,9 @@ class GameObject;
 
 class SceneLoader {
 public:
+    static constexpr int kMaxObjectDepth = 128;
+    static constexpr std::size_t kMaxObjects = 250000;
+
     /// Builds a scene file into the live scene; objects wake up only if the whole file is sound.
     [[nodiscard]] static bool loadScene(Engine& engine, std::string_view path,
                                         std::vector<LoadError>& errors);

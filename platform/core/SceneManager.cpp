@@ -31,7 +31,7 @@ bool SceneManager::loadBuildList(std::string_view path) {
     }
     std::vector<std::string> scenes;
     for (const Json& s : doc["scenes"]) {
-        if (!s.is_string()) {
+        if (!s.is_string() || s.get_ref<const std::string&>().empty()) {
             log::error("build list " + std::string(path) + ": scene entries are paths");
             return false;
         }

@@ -110,9 +110,9 @@ std::uint64_t ScriptedInput::lastFrame() const {
 
 namespace {
 bool readPos(const Json& j, Vec2& out) {
-    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
-    out = {j[0].get<float>(), j[1].get<float>()};
-    return true;
+    std::string why;
+    if (!j.is_array() || j.size() != 2) return false;
+    return jsonToFloat(j[0], out.x, why) && jsonToFloat(j[1], out.y, why);
 }
 bool readCount(const Json& j, int& out) {
     if (!j.is_number_integer() || j.get<long long>() < 1 || j.get<long long>() > 1000000) return false;
@@ -339,6 +339,12 @@ bool ScriptedInput::parse(const Json& doc, ScriptedInput& out, std::string& erro
             error = "event " + std::to_string(i) + ": " + why;
             return false;
         }
+        // Drags and holds expand to one event per frame: a short file must not fill the memory.
+        if (s.events_.size() > kMostEvents) {
+            error = "event " + std::to_string(i) + ": the script plays more than " +
+                    std::to_string(kMostEvents) + " input events";
+            return false;
+        }
     }
     out = std::move(s);
     return true;
@@ -355,7 +361,8 @@ bool ScriptedInput::loadFile(const std::string& path, ScriptedInput& out, std::s
     Json doc;
     try {
         doc = Json::parse(ss.str());
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
+        // Numbers beyond the range of a double ("1e999") come as out-of-range errors, not parse errors.
         error = "input script " + path + ": malformed JSON: " + e.what();
         return false;
     }

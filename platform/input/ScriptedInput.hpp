@@ -37,6 +37,8 @@ namespace platform {
 class ScriptedInput {
 public:
     static constexpr int kMouse = -1; ///< "finger" of a gesture played with the mouse
+    /// The most events a script file may expand to (a drag is one event per frame it lasts).
+    static constexpr std::size_t kMostEvents = 2000000;
 
     // One gesture per line in a test. Each returns the first frame after the gesture has ended.
     std::uint64_t tap(std::uint64_t frame, Vec2 pos, int finger = kMouse);

@@ -22,11 +22,13 @@ void FieldTraits<LayerMask>::read(const Json& j, LayerMask& v, LoadContext& ctx)
     if (j.is_array()) {
         std::uint32_t bits = 0;
         for (const Json& item : j) {
-            if (!item.is_number_integer() || item.get<int>() < 0 || item.get<int>() > 31) {
+            int layer = -1;
+            std::string why;
+            if (!item.is_number_integer() || !jsonToInt(item, layer, why) || layer < 0 || layer > 31) {
                 ctx.error("expected layer numbers 0 to 31 in a layer mask list");
                 return;
             }
-            bits |= 1u << item.get<int>();
+            bits |= 1u << layer;
         }
         v = LayerMask(bits);
         return;

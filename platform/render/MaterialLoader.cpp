@@ -77,7 +77,8 @@ std::unique_ptr<Material> readMaterial(const AssetStore& store, const Json& doc,
                 continue;
             }
             const std::string file = store.resolve(v.get<std::string>());
-            if (file.empty() || !std::filesystem::is_regular_file(file))
+            std::error_code ec; // a name too long for the file system names no file
+            if (file.empty() || !std::filesystem::is_regular_file(file, ec))
                 fail(key, "texture \"" + v.get<std::string>() + "\" not found under assets/");
             else
                 m->setTexture(v.get<std::string>());

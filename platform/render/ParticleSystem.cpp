@@ -15,6 +15,7 @@ void ParticleSystem::reflect(TypeBuilder<ParticleSystem>& t) {
         .field("burstCount", &ParticleSystem::burstCount)
         .field("emissionRate", &ParticleSystem::emissionRate)
         .field("maxParticles", &ParticleSystem::maxParticles)
+        .limits(0, 100000, "the particle store is made at this size when the system wakes")
         .field("startLifetime", &ParticleSystem::startLifetime)
         .field("startSpeed", &ParticleSystem::startSpeed)
         .field("speedVariation", &ParticleSystem::speedVariation)

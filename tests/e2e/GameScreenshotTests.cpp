@@ -3,6 +3,7 @@
 // the tutorial opens on its first hint over the build stage.
 #include <gtest/gtest.h>
 
+#include "support/ChildProgram.hpp"
 #include "support/Picture.hpp"
 #include "support/TestEngine.hpp"
 
@@ -23,8 +24,8 @@ std::string shoot(const std::string& scene, int frame, const std::string& name) 
     const std::string dir = testing_support::freshTempDir(name);
     const std::string png = dir + "/shot.png";
     const std::string command =
-        "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 '" + program +
-        "' --scene " + scene + " --data-dir '" + dir + "' --frames " + std::to_string(frame + 5) +
+        "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + testing_support::leakCheckEnvironment() + "'" +
+        program + "' --scene " + scene + " --data-dir '" + dir + "' --frames " + std::to_string(frame + 5) +
         " --screenshot-at " + std::to_string(frame) + "='" + png + "' > /dev/null 2>&1";
     return std::system(command.c_str()) == 0 && std::filesystem::exists(png) ? png : std::string{};
 }

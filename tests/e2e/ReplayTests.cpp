@@ -1,5 +1,6 @@
 // A session of the kit program recorded in its window, on the wall clock, and replayed headless:
 // the replay reaches the same scene state, frame for frame, and records itself the same way.
+#include "support/ChildProgram.hpp"
 #include "support/TestEngine.hpp"
 
 #include "platform/core/Reflection.hpp"
@@ -54,8 +55,8 @@ TEST(Replay, ASessionRecordedInTheWindowReplaysHeadlessToTheSameScene) {
     // a terminate signal into. The dump of the frame compared is written by then.
     const std::string window = dir + "/window.json", recording = dir + "/recording.json";
     const std::string command =
-        "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 '" + program +
-        "' --scene kit/scenes/track1_gates.json --data-dir '" + dir + "/data' --input '" + dir +
+        "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + testing_support::leakCheckEnvironment() + "'" +
+        program + "' --scene kit/scenes/track1_gates.json --data-dir '" + dir + "/data' --input '" + dir +
         "/input.json' --record '" + recording + "' --dump-at " + std::to_string(kDumpFrame) + "='" + window +
         "' > '" + dir +
         "/window.log' 2>&1 & pid=$!; i=0; "

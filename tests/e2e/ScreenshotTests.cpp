@@ -1,6 +1,7 @@
 // The kit program's first track drawn in a real window under a virtual X display after a few
 // seconds of scripted play: the picture is not blank and the crowd is where the runner is.
 #include "e2e/KitTrack.hpp"
+#include "support/ChildProgram.hpp"
 #include "support/Picture.hpp"
 
 #include "platform/core/Engine.hpp"
@@ -28,6 +29,7 @@ constexpr const char* kScript = R"({"events": [
   {"frame": 400, "mouse": "up", "pos": [270, 170]}
 ]})";
 
+using testing_support::leakCheckEnvironment;
 using testing_support::Picture;
 using testing_support::Rgb;
 
@@ -46,13 +48,11 @@ TEST(KitScreenshot, TrackOneUnderXvfbShowsTheCrowdOnTheTrack) {
     const std::string scriptFile = dir + "/input.json";
     std::ofstream(scriptFile) << kScript;
     const std::string shot = dir + "/track1.png";
-    // The X11 and D-Bus client libraries leave a few allocations at exit that are not the program's.
-    const std::string command = "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "
-                                "xvfb-run -a -s '-screen 0 1280x1024x24' '" +
-                                program + "' --scene kit/scenes/track1_gates.json --data-dir '" + dir +
-                                "/data' --frames " + std::to_string(kShotFrame) + " --input '" + scriptFile +
-                                "' --screenshot-at " + std::to_string(kShotFrame) + "='" + shot + "' > '" +
-                                dir + "/log.txt' 2>&1";
+    const std::string command =
+        "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x1024x24' " +
+        leakCheckEnvironment() + "'" + program + "' --scene kit/scenes/track1_gates.json --data-dir '" + dir +
+        "/data' --frames " + std::to_string(kShotFrame) + " --input '" + scriptFile + "' --screenshot-at " +
+        std::to_string(kShotFrame) + "='" + shot + "' > '" + dir + "/log.txt' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
     Picture pic(shot);

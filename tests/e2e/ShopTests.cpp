@@ -5,6 +5,7 @@
 #include "game/flow/GameData.hpp"
 #include "game/flow/SaveSystem.hpp"
 #include "game/meta/PlayerData.hpp"
+#include "support/ChildProgram.hpp"
 
 #include "platform/app/Platform.hpp"
 #include "platform/core/Engine.hpp"
@@ -219,10 +220,10 @@ TEST(ShopScreenshot, ABoughtCapIsOnTheHeadAndItsButtonIsGreen) {
     std::ofstream(script) << "{\"events\": [{\"frame\": 20, \"tap\": [" << capButton.x << ", " << capButton.y
                           << "]}, {\"frame\": 26, \"tap\": [" << buyButton.x << ", " << buyButton.y << "]}]}";
     const std::string shot = dir + "/shop.png";
-    const std::string command =
-        "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 '" + program +
-        "' --data-dir '" + data + "' --frames 40 --input '" + script + "' --screenshot-at 36='" + shot +
-        "' > '" + dir + "/log.txt' 2>&1";
+    const std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
+                                testing_support::leakCheckEnvironment() + "'" + program + "' --data-dir '" +
+                                data + "' --frames 40 --input '" + script + "' --screenshot-at 36='" + shot +
+                                "' > '" + dir + "/log.txt' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     EXPECT_EQ(testing_support::readBytes(data + SaveSystem::kBoughtAccessoriesFile).at(27), 1)
         << "the cap is bought";

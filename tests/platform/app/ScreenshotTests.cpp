@@ -1,3 +1,4 @@
+#include "support/ChildProgram.hpp"
 #include "support/Picture.hpp"
 #include "support/TestEngine.hpp"
 
@@ -47,8 +48,8 @@ TEST(Screenshot, TheWindowedProgramDrawsTheSampleSceneWithTheBlocksWhereTheyStan
     // The offscreen driver gives a software GL context through EGL, no X server needed. Its few
     // hundred bytes left at exit are not the program's (see tests/platform/render/gl).
     const std::string command =
-        "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 '" + program +
-        "' --scene samples/render_sample.json --frames 5 --screenshot-at 3='" + shot + "'";
+        "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + testing_support::leakCheckEnvironment() + "'" +
+        program + "' --scene samples/render_sample.json --frames 5 --screenshot-at 3='" + shot + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
     Picture pic(shot);

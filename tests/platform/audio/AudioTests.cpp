@@ -140,6 +140,29 @@ TEST_F(NullAudioTest, UnreadableClipsAreRefusedWithTheReason) {
     EXPECT_TRUE(rec->plays().empty()) << "a source without a clip plays nothing";
 }
 
+TEST_F(NullAudioTest, TheRecordOfPlaysStaysBoundedAndKeepsTheRecentOnes) {
+    AudioSource& s = source("Looper");
+    const std::size_t total = NullAudioBackend::kPlaysKept * 5 + 17;
+    std::size_t mostKept = 0;
+    for (std::size_t i = 0; i < total; ++i) {
+        s.pitch = 1.0f + static_cast<float>(i % 7) * 0.1f; // tells the plays apart
+        s.play();
+        mostKept = std::max(mostKept, rec->plays().size());
+    }
+    EXPECT_EQ(rec->playCount(), total);
+    EXPECT_LE(mostKept, 2 * NullAudioBackend::kPlaysKept) << "a long headless run keeps bounded memory";
+    ASSERT_GE(rec->plays().size(), NullAudioBackend::kPlaysKept);
+    // The newest plays are all there, in order.
+    const auto& plays = rec->plays();
+    for (std::size_t k = 0; k < NullAudioBackend::kPlaysKept; ++k) {
+        const std::size_t i = total - 1 - k;
+        EXPECT_FLOAT_EQ(plays[plays.size() - 1 - k].pitch, 1.0f + static_cast<float>(i % 7) * 0.1f) << k;
+    }
+    rec->clearPlays();
+    EXPECT_TRUE(rec->plays().empty());
+    EXPECT_EQ(rec->playCount(), 0u);
+}
+
 int zeroCrossings(const std::vector<std::int16_t>& s) {
     int n = 0;
     for (std::size_t i = 1; i < s.size(); ++i)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace platform;
 using testing_support::TestEngine;
 
@@ -156,4 +158,32 @@ TEST_F(LifecycleTest, SceneObjectsAllWakeBeforeAnyStarts) {
 TEST_F(LifecycleTest, ComponentsWithoutFrameHooksAreNotWalked) {
     EXPECT_EQ(hookMaskOf<Quiet>(), 0u);
     EXPECT_EQ(hookMaskOf<Recorder>(), kHookUpdate | kHookFixedUpdate | kHookLateUpdate | kHookStart);
+}
+
+TEST_F(LifecycleTest, RemovalsOfOneFrameFreeEveryObjectOnceInAnyOrder) {
+    // Children listed before and after their parents, and roots among other roots: the removals of
+    // a frame are freed together, each once.
+    GameObject& a = t->createObject("A");
+    GameObject& a1 = t->createObject("A1", &a.transform());
+    GameObject& a2 = t->createObject("A2", &a.transform());
+    GameObject& b = t->createObject("B");
+    GameObject& c = t->createObject("C");
+    GameObject& c1 = t->createObject("C1", &c.transform());
+    for (GameObject* o : {&a, &a1, &a2, &b, &c, &c1})
+        o->addComponent<Recorder>().label = o->name();
+    t.frames(1);
+    take();
+    const std::size_t before = t->objectCount();
+    t->destroy(a1);
+    t->destroy(a);
+    t->destroy(c);
+    t->destroy(c1);
+    t.frames(1);
+    const V e = take();
+    for (const char* name : {"A", "A1", "A2", "C", "C1"})
+        EXPECT_EQ(std::count(e.begin(), e.end(), std::string(name) + ":destroy"), 1) << name;
+    EXPECT_EQ(std::count(e.begin(), e.end(), std::string("B:destroy")), 0);
+    EXPECT_EQ(t->objectCount(), before - 5);
+    ASSERT_EQ(t->roots(Region::Scene).size(), 1u);
+    EXPECT_EQ(t->roots(Region::Scene).front(), &b);
 }

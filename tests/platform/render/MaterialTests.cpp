@@ -58,6 +58,9 @@ TEST_F(MaterialTest, BadFilesAreErrorsNamingFileAndKey) {
         {"materials/missing_texture.json", "texture", "not found"},
         {"materials/malformed.json", "", "malformed JSON"},
         {"materials/absent.json", "", "not found"},
+        {"materials/long_texture.json", "texture", "not found"}, // too long a name for the file system
+        {"materials/infinite_color.json", "colors._BaseColor", "1e+39 is beyond the range of a float"},
+        {"materials/overflow.json", "", "malformed JSON"}, // 1e999
     };
     for (const Case& c : cases) {
         const auto errors = loadErrors(c.path);
