@@ -168,6 +168,9 @@ bool UIManager::checkInstantiatingBlockPossible() {
 
 void UIManager::checkGameStarts() {
     if (!UIBlocks.empty()) return;
+    // The emptied bar's backing and its "drag a block" caption would only sit under the start control.
+    for (const auto* ref : {&UIBlocksBackground, &block_limit})
+        if (GameObject* o = ref->get()) o->setActive(false);
     if (GameObject* b = startButton.get()) {
         b->setActive(true);
         holdStartWhileABlockFalls();

@@ -198,6 +198,8 @@ TEST(BarDrop, TheLastDropShowsTheStartControlAsSoonAsItsBlockHasLanded) {
     EXPECT_TRUE(bar.dropped().size() == 1u);
     EXPECT_TRUE(bar.s.manager->UIBlocks.empty());
     EXPECT_FALSE(bar.s.manager->startButton->activeSelf()) << "its block still falls";
+    EXPECT_FALSE(bar.s.manager->block_limit->activeSelf()) << "the caption of an empty bar";
+    EXPECT_FALSE(bar.s.manager->UIBlocksBackground->activeSelf());
     ASSERT_TRUE(bar.s.untilLanded(bar.dropped().front()));
     bar.s.frames(1);
     EXPECT_TRUE(bar.s.manager->startButton->activeSelf());
