@@ -1,6 +1,9 @@
 #include "game/build/UIManager.hpp"
 
+#include "game/build/BlockChecker.hpp"
+#include "game/build/BuildManager.hpp"
 #include "game/build/MouseClickUIThrough.hpp"
+#include "game/build/Stage.hpp"
 #include "game/build/UIBlock.hpp"
 #include "game/build/UIBlockButton.hpp"
 #include "platform/core/Engine.hpp"
@@ -47,6 +50,38 @@ void UIManager::onDestroy() {
 
 void UIManager::update() {
     if (choosenBlockObject) moveChoosenBlockInUI();
+    holdStartWhileABlockFalls();
+}
+
+bool UIManager::blockUnderControl() const {
+    const auto falling = [](const GameObject* block) {
+        const BlockChecker* checker = block ? block->getComponent<BlockChecker>() : nullptr;
+        return checker && !checker->locked;
+    };
+    if (const BuildManager* build = BuildManager::instance.get())
+        if (falling(build->spawnedObject.get())) return true;
+    for (const auto& block : droppedBlocks_)
+        if (falling(block.get())) return true;
+    return false;
+}
+
+void UIManager::holdStartWhileABlockFalls() {
+    // Landings are refused once the run has begun, so a block still falling at the start would
+    // sink through the tray and be lost: the run may only begin once every block has landed.
+    std::erase_if(droppedBlocks_, [](const auto& b) {
+        const BlockChecker* checker = b ? b->template getComponent<BlockChecker>() : nullptr;
+        return !checker || checker->locked;
+    });
+    GameObject* start = startButton.get();
+    if (!start || !stageIsBuilding()) return;
+    const bool falling = blockUnderControl();
+    if (falling && start->activeSelf()) {
+        start->setActive(false);
+        startHeldBack_ = true;
+    } else if (!falling && startHeldBack_) {
+        start->setActive(true);
+        startHeldBack_ = false;
+    }
 }
 
 bool UIManager::pointerPosition(Vec2& out) const {
@@ -103,6 +138,7 @@ bool UIManager::instantiateUIBlock(const platform::Template& objectToInstantiate
         engine().instantiate(objectToInstantiate, at, objectToInstantiate.root().transform().rotation());
     copy.transform().setParent(&platform->transform(), true);
     instantiatedObject = &copy;
+    droppedBlocks_.push_back(&copy);
     choosenBlockObject = nullptr;
     return true;
 }
@@ -131,11 +167,18 @@ bool UIManager::checkInstantiatingBlockPossible() {
 }
 
 void UIManager::checkGameStarts() {
-    if (UIBlocks.empty())
-        if (GameObject* b = startButton.get()) b->setActive(true);
+    if (!UIBlocks.empty()) return;
+    // The emptied bar's backing and its "drag a block" caption would only sit under the start control.
+    for (const auto* ref : {&UIBlocksBackground, &block_limit})
+        if (GameObject* o = ref->get()) o->setActive(false);
+    if (GameObject* b = startButton.get()) {
+        b->setActive(true);
+        holdStartWhileABlockFalls();
+    }
 }
 
 void UIManager::openRunnerUI() {
+    startHeldBack_ = false;
     for (const auto* ref : {&UIBlocksBackground, &block_limit, &startButton, &restartButton, &shopButton,
                             &newBlockButton, &UIBlockBar, &coinStatus})
         if (GameObject* o = ref->get()) o->setActive(false);

@@ -46,6 +46,8 @@ public:
     void checkGameStarts();
     void openRunnerUI();
     void openEndLevelPanel();
+    /// True while a requested or dropped block is still falling under the player's control.
+    bool blockUnderControl() const;
     bool isMouseOverUI() const;
     bool isMouseOverSpecificUI() const;
     void initializeButtonPressed();
@@ -58,5 +60,10 @@ private:
     /// The screen point the drag follows this frame; false when nothing drives it.
     bool pointerPosition(platform::Vec2& out) const;
     float dropDepth() const;
+    /// Holds the start control back while a block falls, and shows it again once it has landed.
+    void holdStartWhileABlockFalls();
     mutable std::vector<platform::GameObject*> hits_;
+    /// Blocks dropped from the bar that may still be falling.
+    std::vector<platform::Ref<platform::GameObject>> droppedBlocks_;
+    bool startHeldBack_ = false;
 };

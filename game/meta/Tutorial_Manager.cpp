@@ -143,7 +143,10 @@ void TutorialTrigger::onTriggerEnter(platform::Collider& other) {
     if (!who->compareTag("Player"))
         if (platform::Rigidbody* body = other.attachedRigidbody()) who = &body->gameObject();
     if (!who->compareTag("Player")) return;
-    if (BuildManager* build = BuildManager::instance.get())
-        if (Tutorial_Manager* tutorial = build->tutorial_Manager.get()) tutorial->setEvent(6);
+    BuildManager* build = BuildManager::instance.get();
+    // Only a tap that throws closes the throw hint, and a throw needs a block on the platform: with
+    // the bottom layer knocked off the pause could never end.
+    if (!build || build->blocksOnPlatform.empty()) return;
+    if (Tutorial_Manager* tutorial = build->tutorial_Manager.get()) tutorial->setEvent(6);
     engine().time().timeScale = 0;
 }

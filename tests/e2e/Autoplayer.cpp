@@ -277,8 +277,12 @@ float Autoplayer::bestLane(GameObject& block) {
     std::vector<float> lanes = build.blockGridTransformsZ;
     std::sort(lanes.begin(), lanes.end(), [](float a, float b) { return std::fabs(a) < std::fabs(b); });
     for (float lane : lanes)
-        if (const auto rest = restingHeight(tops, cells, lane, tray); rest && *rest < bestRest - 0.01f)
-            best = lane, bestRest = *rest;
+        if (auto rest = restingHeight(tops, cells, lane, tray)) {
+            if (auto it = poorLanes_.find(static_cast<int>(std::lround(lane / kCell)));
+                it != poorLanes_.end())
+                *rest += kCell * static_cast<float>(it->second);
+            if (*rest < bestRest - 0.01f) best = lane, bestRest = *rest;
+        }
     return best;
 }
 
@@ -323,8 +327,10 @@ bool Autoplayer::askForBlock() {
     if (!waitFor([&] { return static_cast<bool>(build.spawnedObject); }, 20)) return false;
     GameObject* block = build.spawnedObject.get();
     step(2);
+    const std::size_t before = build.onSceneBlocks.size();
+    float lane = 0;
     if (build.spawnedObject.get() == block && engine().time().timeScale > 0)
-        steerFallingBlock(bestLane(*block));
+        steerFallingBlock(lane = bestLane(*block));
     // Landing, with the tutorial's pause (a hint waits for a turn of the falling block) met by a tap.
     const bool landed = waitFor(
         [&] {
@@ -333,6 +339,9 @@ bool Autoplayer::askForBlock() {
         },
         60 * 12);
     step(20); // the tower settles before the next block
+    // A block that knocked another off the tower (or fell off itself) makes that lane a poor place.
+    if (landed && build.onSceneBlocks.size() <= before)
+        ++poorLanes_[static_cast<int>(std::lround(lane / kCell))];
     return landed;
 }
 
@@ -679,6 +688,7 @@ LevelResult Autoplayer::playLevel() {
     LevelResult r;
     r.buildIndex = s_.active();
     lastSeen_.clear();
+    poorLanes_.clear();
     throwFor_ = nullptr;
     throwSeconds_ = 1.0f;
     const float t0 = engine().time().time;

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <unordered_map>
@@ -120,6 +121,8 @@ private:
     std::uint64_t liftedAt_ = 0;
     /// Where each hazard was at the last look, to judge how it moves.
     std::unordered_map<const platform::GameObject*, std::pair<platform::Vec3, std::uint64_t>> lastSeen_;
+    /// Lanes of the tray where a new block lost a block from the tower, with how often.
+    std::map<int, int> poorLanes_;
     /// The customer the last throws were for.
     const customerPoint* throwFor_ = nullptr;
     /// Seconds a throw takes from the tap to the block settling on the stack again.

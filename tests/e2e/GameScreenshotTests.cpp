@@ -59,9 +59,9 @@ TEST(GameScreenshot, TheTutorialOpensOnItsFirstHint) {
     ASSERT_FALSE(png.empty()) << "stackrun could not draw the tutorial";
     Picture p(png);
     ASSERT_TRUE(p.loaded());
-    // The hint card spans the width above the middle (its centre 690 px up), left and right of the line.
-    EXPECT_GT(p.share(60, 690, 12, darkCard), 0.6f);
-    EXPECT_GT(p.share(480, 690, 12, darkCard), 0.6f);
+    // The hint card spans the width above the middle (its centre 710 px up), left and right of the line.
+    EXPECT_GT(p.share(60, 710, 12, darkCard), 0.6f);
+    EXPECT_GT(p.share(480, 710, 12, darkCard), 0.6f);
 }
 
 } // namespace

@@ -81,11 +81,13 @@ TEST(GameTutorial, HintsFollowTheFirstActionsAndThePauseWaitsForATurn) {
     EXPECT_EQ(s.engine().time().timeScale, 1.0f);
     EXPECT_TRUE(showing(4));
     platform::Transform& ui = s.engine().find("Build UI")->transform();
-    for (const char* control : {"Start", "Restart", "Shop"})
+    for (const char* control : {"Restart", "Shop"})
         EXPECT_TRUE(ui.find(control)->gameObject().activeSelf()) << control;
 
     ASSERT_TRUE(s.runUntil([&] { return !build.spawnedObject; }, 600)) << "the turned block lands";
     s.frames(20);
+    // The start control waits for the falling block, so that no block is lost at the start of the run.
+    EXPECT_TRUE(ui.find("Start")->gameObject().activeSelf());
     s.tapControl("Build UI/Start");
     ASSERT_TRUE(s.runUntil(
         [&] { return levelManager::instance->currentLevel == levelManager::LevelType::RUNNING; }, 120));

@@ -18,6 +18,7 @@
 namespace {
 
 using game_e2e::GameSession;
+using platform::GameObject;
 
 constexpr int kFirstLevel = 1;
 constexpr int kLastLevel = 12;
@@ -110,6 +111,12 @@ TEST(WholeGame, TheAutoplayerPlaysFromTheTitleThroughEveryLevelToTheFinale) {
     EXPECT_NE(player.shownControl("Finale Canvas/Play Again"), nullptr);
     EXPECT_NE(player.shownControl("Finale Canvas/Shop"), nullptr);
     EXPECT_EQ(progressionReports(s.dataDir), expected);
+
+    // The finale is no dead end: play again starts over at the first level.
+    GameObject* again = player.shownControl("Finale Canvas/Play Again");
+    ASSERT_NE(again, nullptr);
+    s.tap(player.screenPointOf(*again));
+    EXPECT_TRUE(s.runUntil([&] { return s.active() == kFirstLevel; }, 60));
 }
 
 } // namespace

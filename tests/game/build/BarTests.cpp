@@ -2,7 +2,8 @@
 // release over the scene spawns the slot's block on the platform (at the platform's x whatever the
 // camera's angle) and removes the slot, a release over a control spawns nothing, keeps the button
 // pressed and puts the icon back in its place, click-through elements let the drop through, a
-// second button takes the pressed state over, and the last drop shows the start control at once.
+// second button takes the pressed state over, and the last drop shows the start control once its
+// block has landed.
 
 #include "BuildScene.hpp"
 
@@ -179,7 +180,7 @@ TEST(BarDrop, ASecondButtonTakesThePressedStateOver) {
     EXPECT_NE(tint(3), tint(0));
 }
 
-TEST(BarDrop, TheLastDropShowsTheStartControlInTheSameFrame) {
+TEST(BarDrop, TheLastDropShowsTheStartControlAsSoonAsItsBlockHasLanded) {
     Bar bar;
     for (int i = 1; i < 5; ++i)
         bar.s.engine().destroy(bar.slot(i));
@@ -196,6 +197,11 @@ TEST(BarDrop, TheLastDropShowsTheStartControlInTheSameFrame) {
     bar.s.frames(1); // the release frame
     EXPECT_TRUE(bar.dropped().size() == 1u);
     EXPECT_TRUE(bar.s.manager->UIBlocks.empty());
+    EXPECT_FALSE(bar.s.manager->startButton->activeSelf()) << "its block still falls";
+    EXPECT_FALSE(bar.s.manager->block_limit->activeSelf()) << "the caption of an empty bar";
+    EXPECT_FALSE(bar.s.manager->UIBlocksBackground->activeSelf());
+    ASSERT_TRUE(bar.s.untilLanded(bar.dropped().front()));
+    bar.s.frames(1);
     EXPECT_TRUE(bar.s.manager->startButton->activeSelf());
 }
 
@@ -232,4 +238,42 @@ TEST(RunnerUi, TheStartOfTheRunHidesTheBuildControlsAndTheEndShowsTheResults) {
     }
     bar.s.manager->openEndLevelPanel();
     EXPECT_TRUE(panel.activeSelf());
+}
+
+// Start pressed while the last dropped block is still falling: the block must not be lost (the
+// run's stage refuses landings, so it would sink through the tray to the floor). The start control
+// waits until the block has landed, and the block then rides in the tower through the run.
+TEST(BarDrop, TheStartControlWaitsForTheLastDroppedBlockToLandAndTheBlockIsKept) {
+    Bar bar;
+    for (int i = 1; i < 5; ++i)
+        bar.s.engine().destroy(bar.slot(i));
+    bar.s.manager->UIBlocks = {&bar.slot(0)};
+    bar.s.frames(1);
+    const Vec2 press = bar.centreOf(bar.button(0).gameObject());
+    std::uint64_t f = bar.s.frame() + 1;
+    bar.s.script().press(f, press);
+    bar.s.script().move(f + 1, {540, 1750});
+    bar.s.script().release(f + 2, {540, 1750});
+    bar.s.frames(3);
+    ASSERT_EQ(bar.dropped().size(), 1u);
+    GameObject* block = bar.dropped().front();
+    const platform::Ref<GameObject> kept = block;
+    ASSERT_FALSE(block->getComponent<BlockChecker>()->locked);
+
+    // The player keeps pressing Start from the drop on; it acts once the control shows.
+    bool started = false;
+    for (int i = 0; i < 600 && !started; ++i) {
+        if (bar.s.manager->startButton->activeSelf()) {
+            EXPECT_TRUE(block->getComponent<BlockChecker>()->locked) << "Start showed while the block fell";
+            bar.s.level->startRunningLevel();
+            started = true;
+        }
+        bar.s.frames(1);
+    }
+    ASSERT_TRUE(started);
+    bar.s.frames(400);
+    ASSERT_EQ(bar.s.level->currentLevel, levelManager::LevelType::RUNNING);
+    ASSERT_TRUE(kept) << "the block was lost";
+    EXPECT_TRUE(BuildManager::contains(bar.s.build->onSceneBlocks, block));
+    EXPECT_GT(block->transform().position().y, bar.s.platform->transform().position().y);
 }

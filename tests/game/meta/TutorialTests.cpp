@@ -3,8 +3,10 @@
 #include "support/TestEngine.hpp"
 
 #include "game/Game.hpp"
+#include "game/build/BuildManager.hpp"
 #include "platform/app/Platform.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/physics/BoxCollider.hpp"
 
 #include <gtest/gtest.h>
 
@@ -128,3 +130,33 @@ TEST_F(TutorialTest, ClosingHidesTheCurrentHintAndResumesEvenWithoutAPause) {
 }
 
 } // namespace
+
+// The street's throw hint pauses the run until a tap throws; with nothing on the platform to throw
+// it must not pause at all, or the street would stay frozen.
+TEST_F(TutorialTest, TheThrowHintTriggerPausesOnlyWhenABlockCanBeThrown) {
+    platform::GameObject& stage = t->createObject("Build Stage");
+    BuildManager& build = stage.addComponent<BuildManager>();
+    build.tutorial_Manager = tutorial;
+    platform::GameObject& block = t->createObject("Block");
+    platform::GameObject& courier = t->createObject("Courier");
+    courier.setTag("Player");
+    platform::Collider& body = courier.addComponent<platform::BoxCollider>();
+    platform::GameObject& zone = t->createObject("Throw Hint Trigger");
+    TutorialTrigger& trigger = zone.addComponent<TutorialTrigger>();
+    t.frames(1);
+    ASSERT_EQ(BuildManager::instance.get(), &build);
+
+    struct Case {
+        bool blockOnPlatform;
+        std::vector<int> hints;
+        float timeScale;
+    };
+    for (const Case& c : {Case{false, {0}, 1.0f}, Case{true, {6}, 0.0f}}) {
+        SCOPED_TRACE(c.blockOnPlatform ? "a block on the platform" : "an empty platform");
+        build.blocksOnPlatform.clear();
+        if (c.blockOnPlatform) build.blocksOnPlatform.push_back(&block);
+        trigger.onTriggerEnter(body);
+        EXPECT_EQ(shown(), c.hints);
+        EXPECT_EQ(timeScale(), c.timeScale);
+    }
+}
