@@ -3,6 +3,7 @@
 #include "platform/camera/CameraBlendSettings.hpp"
 #include "platform/camera/VirtualCamera.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/render/Camera.hpp"
 
 namespace platform {
 
@@ -134,6 +135,8 @@ void CameraBrain::resolveCameras(Engine& engine) {
         Transform& t = main->transform();
         if (t.position() != position_ || t.rotation() != rotation_)
             t.setPositionAndRotation(position_, rotation_);
+        // The lens is part of the view a virtual camera gives: a wider or closer shot, and its blend.
+        if (Camera* lens = main->getComponent<Camera>()) lens->fieldOfView = fov_;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/camera/CameraModule.hpp"
 #include "platform/camera/VirtualCamera.hpp"
 #include "platform/core/SceneLoader.hpp"
+#include "platform/render/Camera.hpp"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,21 @@ TEST_F(CameraBrainTest, ANewLiveCameraIsReachedThroughAnEasedBlend) {
     EXPECT_FALSE(brain->isBlending());
     expectNear(mainPosition(), {10, 0, 0});
     EXPECT_FLOAT_EQ(brain->currentFieldOfView(), 80.0f);
+}
+
+TEST_F(CameraBrainTest, TheMainCameraTakesTheLiveCamerasFieldOfViewThroughTheBlend) {
+    Camera& lens = main->addComponent<Camera>();
+    lens.fieldOfView = 60;
+    brain->setDefaultBlend({CameraBlendStyle::Linear, 1});
+    camera("Wide", {0, 0, 0}, 10, 70);
+    VirtualCamera& close = camera("Close", {0, 0, 5}, 5, 30);
+    t.frames(1);
+    EXPECT_FLOAT_EQ(lens.fieldOfView, 70.0f) << "the first live camera cuts in, lens and all";
+    close.priority = 20;
+    t.frames(4); // half of the 1 s blend
+    EXPECT_NEAR(lens.fieldOfView, 50.0f, 1e-4f);
+    t.frames(4);
+    EXPECT_FLOAT_EQ(lens.fieldOfView, 30.0f);
 }
 
 TEST_F(CameraBrainTest, BlendStyleComesFromThePairTheSettingsOrTheBrain) {
