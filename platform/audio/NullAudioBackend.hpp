@@ -1,12 +1,15 @@
 #pragma once
 // Plays nothing and records every play, for headless runs and tests. A voice counts as playing
 // from its play until its clip would have ended (real time, at its pitch), for ever if it loops,
-// or until stopped.
+// or until stopped. The record names clips and sources by views of one copy of each name kept by
+// the back-end, so recording a play in steady state allocates nothing.
 
 #include "platform/audio/AudioBackend.hpp"
 
 #include <cstdint>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -14,9 +17,9 @@ namespace platform {
 class Engine;
 
 struct PlayRecord {
-    std::string clip;   ///< asset path
-    std::string source; ///< path of the playing object
-    float volume = 1;   ///< 0 when muted
+    std::string_view clip;   ///< asset path; lives as long as the back-end
+    std::string_view source; ///< path of the playing object; lives as long as the back-end
+    float volume = 1;        ///< 0 when muted
     float pitch = 1;
     bool loop = false;
     double time = 0; ///< real seconds since start
@@ -26,9 +29,10 @@ struct PlayRecord {
 
 class NullAudioBackend : public AudioBackend {
 public:
-    explicit NullAudioBackend(Engine& engine) : engine_(engine) {}
+    explicit NullAudioBackend(Engine& engine);
 
     const std::vector<PlayRecord>& plays() const { return plays_; }
+    /// Forgets the plays; the names they used stay kept for later plays.
     void clearPlays() { plays_.clear(); }
     /// Plays of one clip path, in order.
     std::vector<PlayRecord> playsOf(std::string_view clip) const;
@@ -53,8 +57,12 @@ private:
         double duration = 0;
         float volume = 0;
     };
+    /// The kept copy of `name`, made on its first use.
+    std::string_view keep(std::string_view name);
+
     Engine& engine_;
     std::vector<Voice> voices_;
+    std::set<std::string, std::less<>> names_; // nodes never move, so views of them stay good
     std::vector<PlayRecord> plays_;
 };
 
