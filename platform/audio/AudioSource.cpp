@@ -38,7 +38,7 @@ void AudioSource::play() {
     appliedVolume_ = effectiveVolume();
     playedPitch_ = std::clamp(std::isfinite(pitch) ? pitch : 1.0f, 0.1f, 10.0f);
     startedAt_ = engine().time().realtimeSinceStartup;
-    sys->backend().play(voice_, *clip, appliedVolume_, playedPitch_, loop, gameObject().path());
+    sys->backend().play(voice_, *clip, appliedVolume_, playedPitch_, loop, sys->sourcePath(gameObject()));
 }
 
 void AudioSource::stop() {

@@ -46,6 +46,11 @@ std::unique_ptr<Asset> AudioSystem::loadClip(AssetStore& store, const std::strin
     return clip;
 }
 
+std::string_view AudioSystem::sourcePath(const GameObject& source) {
+    source.writePath(sourcePath_);
+    return sourcePath_;
+}
+
 void AudioSystem::addSource(AudioSource& s) {
     if (std::find(sources_.begin(), sources_.end(), &s) == sources_.end()) sources_.push_back(&s);
 }

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -16,6 +17,7 @@ class AudioSource;
 class Asset;
 class AssetStore;
 class Engine;
+class GameObject;
 class NullAudioBackend;
 struct LoadError;
 
@@ -33,6 +35,10 @@ public:
     std::unique_ptr<Asset> loadClip(AssetStore& store, const std::string& path,
                                     std::vector<LoadError>& errors);
 
+    /// The path of the playing object, written into storage the system keeps, so a play in steady
+    /// state allocates nothing. Valid until the next call.
+    std::string_view sourcePath(const GameObject& source);
+
     void addSource(AudioSource& s);
     void removeSource(AudioSource& s);
     void advance(Engine& engine, float dt, float unscaledDt) override;
@@ -42,6 +48,7 @@ private:
     std::unique_ptr<AudioBackend> backend_;
     NullAudioBackend* recorder_ = nullptr;
     std::vector<AudioSource*> sources_;
+    std::string sourcePath_;
 };
 
 } // namespace platform

@@ -6,6 +6,17 @@
 
 namespace platform {
 
+// A session's first plays should not each grow the log.
+NullAudioBackend::NullAudioBackend(Engine& engine) : engine_(engine) {
+    plays_.reserve(1024);
+}
+
+std::string_view NullAudioBackend::keep(std::string_view name) {
+    auto it = names_.find(name);
+    if (it == names_.end()) it = names_.emplace(name).first;
+    return *it;
+}
+
 std::vector<PlayRecord> NullAudioBackend::playsOf(std::string_view clip) const {
     std::vector<PlayRecord> out;
     for (const PlayRecord& r : plays_)
@@ -57,7 +68,7 @@ void NullAudioBackend::play(int voice, const AudioClip& clip, float volume, floa
     if (plays_.size() >= 2 * kPlaysKept)
         plays_.erase(plays_.begin(), plays_.begin() + static_cast<std::ptrdiff_t>(kPlaysKept));
     plays_.push_back(
-        {clip.path(), std::string(source), volume, pitch, loop, now, engine_.time().frameCount, voice});
+        {keep(clip.path()), keep(source), volume, pitch, loop, now, engine_.time().frameCount, voice});
     ++playCount_;
 }
 

@@ -2,12 +2,16 @@
 // Plays nothing and records the recent plays, for headless runs and tests. A voice counts as playing
 // from its play until its clip would have ended (real time, at its pitch), for ever if it loops,
 // or until stopped. The record keeps at least the last kPlaysKept plays, so a headless run of any
-// length stays in bounded memory; playCount() counts every play since the last clearPlays().
+// length stays in bounded memory; playCount() counts every play since the last clearPlays(). The
+// record names clips and sources by views of one copy of each name kept by the back-end, so
+// recording a play in steady state allocates nothing.
 
 #include "platform/audio/AudioBackend.hpp"
 
 #include <cstdint>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -15,9 +19,9 @@ namespace platform {
 class Engine;
 
 struct PlayRecord {
-    std::string clip;   ///< asset path
-    std::string source; ///< path of the playing object
-    float volume = 1;   ///< 0 when muted
+    std::string_view clip;   ///< asset path; lives as long as the back-end
+    std::string_view source; ///< path of the playing object; lives as long as the back-end
+    float volume = 1;        ///< 0 when muted
     float pitch = 1;
     bool loop = false;
     double time = 0; ///< real seconds since start
@@ -27,13 +31,14 @@ struct PlayRecord {
 
 class NullAudioBackend : public AudioBackend {
 public:
-    explicit NullAudioBackend(Engine& engine) : engine_(engine) {}
+    explicit NullAudioBackend(Engine& engine);
 
     static constexpr std::size_t kPlaysKept = 4096;
 
     /// The recent plays, oldest first (at least the last kPlaysKept of them).
     const std::vector<PlayRecord>& plays() const { return plays_; }
     std::uint64_t playCount() const { return playCount_; }
+    /// Forgets the plays; the names they used stay kept for later plays.
     void clearPlays() {
         plays_.clear();
         playCount_ = 0;
@@ -61,8 +66,12 @@ private:
         double duration = 0;
         float volume = 0;
     };
+    /// The kept copy of `name`, made on its first use.
+    std::string_view keep(std::string_view name);
+
     Engine& engine_;
     std::vector<Voice> voices_;
+    std::set<std::string, std::less<>> names_; // nodes never move, so views of them stay good
     std::vector<PlayRecord> plays_;
     std::uint64_t playCount_ = 0;
 };

@@ -138,8 +138,22 @@ void Engine::refreshActivity(GameObject& o, bool parentActive) {
             if (c->live_) goDormant(*c);
         }
     }
-    // A hook above may have changed things again; children follow what holds now.
-    const std::vector<Transform*> children = o.transform_.children();
+    // A hook above may have changed things again; children follow what holds now. They are walked
+    // over a snapshot, as a hook below may re-parent them.
+    if (o.transform_.children().empty()) return;
+    if (childSnapshotDepth_ == childSnapshots_.size())
+        childSnapshots_.push_back(std::make_unique<std::vector<Transform*>>());
+    std::vector<Transform*>& children = *childSnapshots_[childSnapshotDepth_];
+    ++childSnapshotDepth_;
+    struct Leave {
+        std::size_t& depth;
+        std::vector<Transform*>& list;
+        ~Leave() {
+            list.clear();
+            --depth;
+        }
+    } leave{childSnapshotDepth_, children};
+    children.assign(o.transform_.children().begin(), o.transform_.children().end());
     for (Transform* t : children)
         refreshActivity(t->gameObject(), o.activeInHierarchy_);
 }

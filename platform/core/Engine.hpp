@@ -183,6 +183,10 @@ private:
     /// objects), kept so that showing an object allocates nothing once they have grown.
     std::vector<std::unique_ptr<std::vector<GameObject*>>> wakeLists_;
     std::size_t wakeDepth_ = 0;
+    // Snapshots of children walked by refreshActivity, one per nesting level, kept between walks so
+    // switching a subtree off or on allocates nothing once they are large enough.
+    std::vector<std::unique_ptr<std::vector<Transform*>>> childSnapshots_;
+    std::size_t childSnapshotDepth_ = 0;
     std::vector<Handle> removeObjects_;
     std::vector<Handle> removeComponents_;
     double physicsOwed_ = 0;

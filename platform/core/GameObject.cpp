@@ -16,10 +16,23 @@ void GameObject::setActive(bool active) {
 }
 
 std::string GameObject::path() const {
-    std::string p = name_;
-    for (const GameObject* o = parent(); o; o = o->parent())
-        p = o->name_ + "/" + p;
+    std::string p;
+    writePath(p);
     return p;
+}
+
+void GameObject::writePath(std::string& out) const {
+    std::size_t length = name_.size();
+    for (const GameObject* o = parent(); o; o = o->parent())
+        length += o->name_.size() + 1;
+    out.resize(length);
+    // Written from the leaf backwards, so each name lands in its place in one pass.
+    std::size_t end = length;
+    for (const GameObject* o = this; o; o = o->parent()) {
+        end -= o->name_.size();
+        o->name_.copy(out.data() + end, o->name_.size());
+        if (end > 0) out[--end] = '/';
+    }
 }
 
 void GameObject::detachFromParent() {

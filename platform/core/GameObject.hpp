@@ -46,6 +46,9 @@ public:
     bool isRemovalPending() const { return removalPending_; }
     /// Path of names from the root ("Track/Gate 1/Label").
     std::string path() const;
+    /// The same path written over `out`, which keeps its storage: a caller that asks often reuses
+    /// one string and allocates nothing once it is long enough.
+    void writePath(std::string& out) const;
 
     template <class T, class... A>
     T& addComponent(A&&... args);

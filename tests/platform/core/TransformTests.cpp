@@ -103,4 +103,11 @@ TEST(Transforms, FindsChildrenByPath) {
     EXPECT_EQ(a.transform().find("B/X"), nullptr);
     EXPECT_EQ(c.path(), "A/B/C");
     EXPECT_EQ(&c.transform().root(), &a.transform());
+
+    // Written over a reused string: a longer earlier path leaves nothing behind, a root has no slash.
+    std::string reused = "Something/much/longer/than/any/of/these";
+    c.writePath(reused);
+    EXPECT_EQ(reused, "A/B/C");
+    a.writePath(reused);
+    EXPECT_EQ(reused, "A");
 }
