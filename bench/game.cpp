@@ -7,6 +7,7 @@
 // the null draw. Read the figure against the 16.7 ms of a 60 Hz frame and as a ratio between runs.
 
 #include "BenchSupport.hpp"
+#include "GameBenchSupport.hpp"
 
 #include "game/Game.hpp"
 #include "game/build/BlockChecker.hpp"
@@ -31,35 +32,9 @@ constexpr float kCell = 0.3f;
 constexpr float kTrayTop = 1.10f;
 constexpr float kStageX = 0.62f;
 
-struct GameFrame {
-    std::unique_ptr<Engine> engine;
-    std::unique_ptr<HeadlessRunner> runner;
-
+struct GameFrame : game_bench::Level {
     bool setUp(benchmark::State& state) {
-        EngineConfig cfg;
-        cfg.screenWidth = 540;
-        cfg.screenHeight = 960;
-        engine = std::make_unique<Engine>(cfg);
-        PlatformOptions options;
-        options.headless = true;
-        options.services.appName = "stackrun";
-        const auto dir = std::filesystem::temp_directory_path() / "bench_game";
-        std::filesystem::remove_all(dir);
-        options.services.dataDir = dir.string();
-        installPlatform(*engine, options);
-        registerGame(*engine);
-        runner = std::make_unique<HeadlessRunner>(*engine);
-        if (!engine->scenes().loadPathNow("game/scenes/level02.json")) {
-            state.SkipWithError("the level scene did not load");
-            return false;
-        }
-        runner->step(10);
-        BuildManager* build = BuildManager::instance.get();
-        Template* square = build ? build->blocksPrefab.at(2).get() : nullptr;
-        if (!square) {
-            state.SkipWithError("no build controller or square block");
-            return false;
-        }
+        if (!open(state, "bench_game")) return false;
         // An O block's origin is its lower near cell; each block overlaps the one below by a hair so
         // that the first contact lands it.
         for (int row = 0; row < kRows; ++row) {

@@ -11,6 +11,7 @@
 // frame with the whole stack. Read the figure against the 16.7 ms of a 60 Hz frame.
 
 #include "BenchSupport.hpp"
+#include "GameBenchSupport.hpp"
 
 #include "game/Game.hpp"
 #include "game/build/BlockChecker.hpp"
@@ -30,42 +31,17 @@ namespace run_bench {
 
 using namespace platform;
 
-struct RunFrame {
-    std::unique_ptr<Engine> engine;
-    std::unique_ptr<HeadlessRunner> runner;
-
+struct RunFrame : game_bench::Level {
     bool setUp(benchmark::State& state) {
-        EngineConfig cfg;
-        cfg.screenWidth = 540;
-        cfg.screenHeight = 960;
-        engine = std::make_unique<Engine>(cfg);
-        PlatformOptions options;
-        options.headless = true;
-        options.services.appName = "stackrun";
-        const auto dir = std::filesystem::temp_directory_path() / "bench_game_run";
-        std::filesystem::remove_all(dir);
-        options.services.dataDir = dir.string();
-        installPlatform(*engine, options);
-        registerGame(*engine);
-        runner = std::make_unique<HeadlessRunner>(*engine);
-        if (!engine->scenes().loadPathNow("game/scenes/level02.json")) {
-            state.SkipWithError("the level scene did not load");
-            return false;
-        }
-        runner->step(10);
-        BuildManager* build = BuildManager::instance.get();
-        Template* square = build ? build->blocksPrefab.at(2).get() : nullptr;
-        if (!square || !build->platform) {
-            state.SkipWithError("no build controller or square block");
-            return false;
-        }
+        if (!open(state, "bench_game_run")) return false;
         const Vec3 tray = build->platform->transform().position();
         constexpr float kCell = 0.3f;
         for (int row = 0; row < 10; ++row) {
             for (int col = 0; col < 2; ++col) {
                 const float z = (static_cast<float>(col) - 0.5f) * 2 * kCell - kCell / 2;
                 const float y = tray.y + 0.06f + static_cast<float>(row) * 2 * kCell + kCell / 2 - 0.002f;
-                GameObject& block = engine->instantiate(*square, Vec3(tray.x, y, tray.z + z), Quat(1, 0, 0, 0));
+                GameObject& block =
+                    engine->instantiate(*square, Vec3(tray.x, y, tray.z + z), Quat(1, 0, 0, 0));
                 if (auto* checker = block.getComponent<BlockChecker>()) checker->droppedFromBar = true;
             }
             runner->step(2);
