@@ -31,7 +31,7 @@ target_link_libraries(bullet_deps INTERFACE ${BULLET_LIBRARIES})
 
 # WebGL2 comes with the browser: nothing to load.
 add_library(gl_deps INTERFACE)
-# The browser toolchain's library has coroutines only as the technical specification
+# The browser toolchain's library still keeps coroutines under std::experimental
 # (platform/core/Coroutine.hpp); say nothing of it on every file.
 add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions)

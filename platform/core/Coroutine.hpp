@@ -1,6 +1,6 @@
 #pragma once
 // The standard library's coroutine support under its standard names. The browser toolchain's
-// library still ships it only as the technical specification, in std::experimental.
+// library still keeps it under std::experimental, its pre-standard home.
 
 #if __has_include(<coroutine>)
 #include <coroutine>

@@ -1,6 +1,7 @@
 // The kit program's build list as a whole: it checks clean, and every track can be run to its
 // finish line by a finger on the screen.
 #include "e2e/KitTrack.hpp"
+#include "support/ChildProgram.hpp"
 
 #include "kit/screens/MenuController.hpp"
 #include "platform/core/Engine.hpp"
@@ -16,26 +17,14 @@ namespace {
 using kit_e2e::KitTrack;
 using kit_e2e::Route;
 
-std::string run(const std::string& command, int& status) {
-    std::string out;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe) {
-        status = -1;
-        return out;
-    }
-    std::array<char, 512> buf{};
-    while (fgets(buf.data(), buf.size(), pipe.get()))
-        out += buf.data();
-    status = pclose(pipe.release());
-    return out;
-}
+using testing_support::runCommand;
 
 TEST(KitBuildList, CrowdkitCheckFindsNoErrorInAnyScene) {
     const std::string program = std::string(STACKRUN_BINARY_DIR) + "/apps/crowdkit";
     ASSERT_TRUE(std::filesystem::exists(program)) << "build the crowdkit program first: " << program;
     const std::string dir = testing_support::freshTempDir("kit_check");
     int status = 0;
-    const std::string out = run("'" + program + "' --check --data-dir '" + dir + "' 2>&1", status);
+    const std::string out = runCommand("'" + program + "' --check --data-dir '" + dir + "' 2>&1", status);
     EXPECT_EQ(status, 0) << out;
     EXPECT_NE(out.find("the build list kit/build.json has no errors"), std::string::npos) << out;
 }

@@ -2,6 +2,7 @@
 // indices the level flow relies on, and every sound the game plays has a real clip in the title's
 // audio manager.
 #include "e2e/GameSession.hpp"
+#include "support/ChildProgram.hpp"
 
 #include "game/flow/GameData.hpp"
 #include "game/flow/levelManager.hpp"
@@ -21,26 +22,14 @@ namespace {
 
 using game_e2e::GameSession;
 
-std::string run(const std::string& command, int& status) {
-    std::string out;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe) {
-        status = -1;
-        return out;
-    }
-    std::array<char, 512> buf{};
-    while (fgets(buf.data(), buf.size(), pipe.get()))
-        out += buf.data();
-    status = pclose(pipe.release());
-    return out;
-}
+using testing_support::runCommand;
 
 TEST(GameBuildList, StackrunCheckFindsNoErrorInAnyScene) {
     const std::string program = std::string(STACKRUN_BINARY_DIR) + "/apps/stackrun";
     ASSERT_TRUE(std::filesystem::exists(program)) << "build the stackrun program first: " << program;
     const std::string dir = testing_support::freshTempDir("game_check");
     int status = 0;
-    const std::string out = run("'" + program + "' --check --data-dir '" + dir + "' 2>&1", status);
+    const std::string out = runCommand("'" + program + "' --check --data-dir '" + dir + "' 2>&1", status);
     EXPECT_EQ(status, 0) << out;
     EXPECT_NE(out.find("the build list game/build.json has no errors"), std::string::npos) << out;
 }

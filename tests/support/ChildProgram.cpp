@@ -1,6 +1,9 @@
 #include "support/ChildProgram.hpp"
 
+#include <array>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 
 namespace testing_support {
 
@@ -13,6 +16,20 @@ constexpr bool kLeakChecked = __has_feature(address_sanitizer);
 constexpr bool kLeakChecked = false;
 #endif
 } // namespace
+
+std::string runCommand(const std::string& command, int& status) {
+    std::string out;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    if (!pipe) {
+        status = -1;
+        return out;
+    }
+    std::array<char, 512> buf{};
+    while (fgets(buf.data(), buf.size(), pipe.get()))
+        out += buf.data();
+    status = pclose(pipe.release());
+    return out;
+}
 
 std::string leakCheckEnvironment() {
     if (!kLeakChecked) return "";

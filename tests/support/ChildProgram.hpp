@@ -1,6 +1,6 @@
 #pragma once
-// What a test puts before the command line of a program it starts (the game or the kit, for a
-// screenshot or a replay in a window).
+// Starting a program from a test (the game or the kit: a check, a screenshot, a replay in a
+// window), and what a test puts before its command line.
 //
 // Under the address sanitizer the program's leak check at exit also sees what the system's
 // libraries leak (D-Bus, X11, the software GL driver). Those are suppressed by scripts/lsan.supp;
@@ -11,6 +11,10 @@
 #include <string>
 
 namespace testing_support {
+
+/// Runs a shell command and returns what it printed on standard output; `status` is its wait status
+/// (-1 when it could not be started).
+std::string runCommand(const std::string& command, int& status);
 
 /// "env LSAN_OPTIONS=... " under the address sanitizer, else "".
 std::string leakCheckEnvironment();

@@ -13,25 +13,6 @@ using namespace build_test;
 
 namespace {
 
-GameObject& blockAt(BuildScene& s, int kind, Vec3 at) {
-    GameObject& b =
-        s.engine().instantiate(*s.templateAt(kBlockTemplates[kind]), at, platform::math::identity());
-    b.transform().setParent(&s.platform->transform(), true);
-    return b;
-}
-
-GameObject& landed(BuildScene& s, int kind, Vec3 at) {
-    GameObject& b = blockAt(s, kind, at);
-    s.build->addObject(&b);
-    s.build->addHoldingObject(&b);
-    b.getComponent<BlockChecker>()->locked = true;
-    return b;
-}
-
-platform::Rigidbody& bodyOf(GameObject& b) {
-    return *b.getComponent<platform::Rigidbody>();
-}
-
 platform::Collision touching(GameObject& other) {
     platform::Collision c;
     c.gameObject = &other;

@@ -142,4 +142,25 @@ public:
     UIManager* manager = nullptr;
 };
 
+/// A block of a kind made from its template, placed at a world position, in no list.
+inline platform::GameObject& blockAt(BuildScene& s, int kind, platform::Vec3 at, bool underPlatform = true) {
+    platform::GameObject& b =
+        s.engine().instantiate(*s.templateAt(kBlockTemplates[kind]), at, platform::math::identity());
+    if (underPlatform) b.transform().setParent(&s.platform->transform(), true);
+    return b;
+}
+
+/// As landing does: tower and stack.
+inline platform::GameObject& landed(BuildScene& s, int kind, platform::Vec3 at) {
+    platform::GameObject& b = blockAt(s, kind, at);
+    s.build->addObject(&b);
+    s.build->addHoldingObject(&b);
+    b.getComponent<BlockChecker>()->locked = true;
+    return b;
+}
+
+inline platform::Rigidbody& bodyOf(platform::GameObject& b) {
+    return *b.getComponent<platform::Rigidbody>();
+}
+
 } // namespace build_test

@@ -16,27 +16,6 @@ using namespace build_test;
 
 namespace {
 
-/// A block of a kind made from its template, placed at a world position, in no list.
-GameObject& blockAt(BuildScene& s, int kind, Vec3 at, bool underPlatform = true) {
-    GameObject& b =
-        s.engine().instantiate(*s.templateAt(kBlockTemplates[kind]), at, platform::math::identity());
-    if (underPlatform) b.transform().setParent(&s.platform->transform(), true);
-    return b;
-}
-
-/// As landing does: tower and stack.
-GameObject& landed(BuildScene& s, int kind, Vec3 at) {
-    GameObject& b = blockAt(s, kind, at);
-    s.build->addObject(&b);
-    s.build->addHoldingObject(&b);
-    b.getComponent<BlockChecker>()->locked = true;
-    return b;
-}
-
-platform::Rigidbody& bodyOf(GameObject& b) {
-    return *b.getComponent<platform::Rigidbody>();
-}
-
 std::vector<platform::MeshRenderer*> renderersOf(GameObject& b) {
     std::vector<platform::MeshRenderer*> out;
     for (auto& r : b.getComponent<blockData>()->renderers)
