@@ -33,6 +33,8 @@ void EndLevelManager::reflect(platform::TypeBuilder<EndLevelManager>& t) {
         .field("bonusCounter", &EndLevelManager::bonusCounter)
         .field("goldCounter", &EndLevelManager::goldCounter)
         .field("sucsess", &EndLevelManager::sucsess)
+        .field("title", &EndLevelManager::title)
+        .field("lostTitle", &EndLevelManager::lostTitle)
         .op("loadNextScene", &EndLevelManager::loadNextScene)
         .op("loadSameScene", &EndLevelManager::loadSameScene)
         .op("loadFirstScene", &EndLevelManager::loadFirstScene);
@@ -70,6 +72,8 @@ platform::Routine EndLevelManager::barStage(float fillTarget, int bonusNumber, i
         }
         co_await platform::nextFrame();
     }
+    if (!sucsess)
+        if (platform::Text* card = title.get()) card->text = lostTitle;
     show(bonusPanel, true);
     bonusCount(bonusNumber, goldNumber);
 }

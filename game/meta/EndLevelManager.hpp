@@ -5,6 +5,8 @@
 
 #include "platform/core/Component.hpp"
 
+#include <string>
+
 namespace platform {
 class Image;
 class Text;
@@ -26,6 +28,9 @@ public:
     int bonusCounter = 0;
     int goldCounter = 0;
     bool sucsess = false;
+    /// The card over the bar; once the bar stops short of a win it reads `lostTitle`.
+    platform::Ref<platform::Text> title;
+    std::string lostTitle = "TOO FEW DELIVERIES";
     static platform::Ref<EndLevelManager> instance;
 
     static void reflect(platform::TypeBuilder<EndLevelManager>& t);

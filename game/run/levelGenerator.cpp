@@ -8,12 +8,17 @@
 #include "platform/core/Template.hpp"
 #include "platform/ui/RectTransform.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 platform::Ref<levelGenerator> levelGenerator::instance;
 
 namespace {
+// Bar units between two neighbouring icons' rims.
+constexpr float kIconMargin = 12.0f;
+
 const platform::GameObject* findLevelManagerCourier(std::span<platform::GameObject* const> roots,
                                                     const platform::GameObject** finish) {
     for (platform::GameObject* root : roots)
@@ -42,6 +47,17 @@ void levelGenerator::reflect(platform::TypeBuilder<levelGenerator>& t) {
                 return "the courier starts at the finish line's x, so the road bar has no length";
             return {};
         });
+}
+
+std::vector<float> levelGenerator::spreadIcons(std::vector<float> along, float gap) {
+    std::vector<std::size_t> order(along.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return along[a] < along[b]; });
+    for (std::size_t k = 1; k < order.size(); ++k)
+        along[order[k]] = std::max(along[order[k]], along[order[k - 1]] + gap);
+    return along;
 }
 
 void levelGenerator::awake() {
@@ -85,6 +101,7 @@ platform::Routine levelGenerator::createUIRoad() {
         const float lengthUi = std::abs(endRect->transform().localPosition().x - start.x);
         const float lengthWorld = std::abs(fx - px);
         const platform::Quat turned = platform::math::fromEuler(platform::Vec3(0, -90, 0));
+        std::vector<std::pair<const platform::Template*, float>> icons;
         for (const platform::Ref<platform::GameObject>& o : inGameCustomer) {
             const platform::GameObject* customerObject = o.get();
             const Customer* customer = customerObject ? customerObject->getComponent<Customer>() : nullptr;
@@ -95,9 +112,20 @@ platform::Routine levelGenerator::createUIRoad() {
             // A courier standing on the finish line leaves no road to divide: every icon then
             // sits at the bar's start instead of at an infinite or undefined place.
             const float along = lengthWorld > 0 ? lengthUi * (cx - px) / lengthWorld : 0.0f;
+            icons.emplace_back(icon->get(), along);
+        }
+        std::vector<float> along;
+        float gap = 0;
+        for (const auto& [icon, x] : icons) {
+            along.push_back(x);
+            const auto* rect = icon->root().getComponent<platform::RectTransform>();
+            gap = std::max(gap, rect ? rect->sizeDelta().x + kIconMargin : 0.0f);
+        }
+        along = spreadIcons(std::move(along), gap);
+        for (std::size_t i = 0; i < icons.size(); ++i) {
             platform::GameObject& spawned =
-                engine().instantiate(*icon->get(), platform::Vec3(0), turned, &road->transform());
-            spawned.transform().setLocalPosition(platform::Vec3(along + start.x, start.y, 0));
+                engine().instantiate(*icons[i].first, platform::Vec3(0), turned, &road->transform());
+            spawned.transform().setLocalPosition(platform::Vec3(along[i] + start.x, start.y, 0));
         }
     }
     countInGameBlocks();

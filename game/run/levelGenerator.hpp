@@ -35,4 +35,8 @@ public:
 
     void countInGameBlocks();
     platform::Routine createUIRoad();
+
+    /// Places on the bar, given each icon's place by its customer's distance: icons closer than
+    /// `gap` are pushed further along, in their order on the road, so that no two overlap.
+    static std::vector<float> spreadIcons(std::vector<float> along, float gap);
 };

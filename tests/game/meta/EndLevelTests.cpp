@@ -23,7 +23,7 @@ struct Panel {
     GameObject *sad = nullptr, *normal = nullptr, *happy = nullptr, *bonus = nullptr, *gold = nullptr,
                *next = nullptr, *replay = nullptr;
     platform::Image* bar = nullptr;
-    platform::Text *bonusText = nullptr, *goldText = nullptr;
+    platform::Text *bonusText = nullptr, *goldText = nullptr, *title = nullptr;
 };
 
 Panel panel(RunScene& s) {
@@ -46,6 +46,8 @@ Panel panel(RunScene& s) {
     p.bar = &child("Bar", true)->addComponent<platform::Image>();
     p.bonusText = &child("Bonus Count", true)->addComponent<platform::Text>();
     p.goldText = &child("Gold Count", true)->addComponent<platform::Text>();
+    p.title = &child("Title", true)->addComponent<platform::Text>();
+    p.title->text = "DELIVERIES DONE!";
     p.results = &root.addComponent<EndLevelManager>();
     EndLevelManager& r = *p.results;
     r.sadFace = p.sad;
@@ -58,6 +60,7 @@ Panel panel(RunScene& s) {
     r.fillBar = p.bar;
     r.bonusCountText = p.bonusText;
     r.goldCountText = p.goldText;
+    r.title = p.title;
     root.setActive(true);
     return p;
 }
@@ -89,6 +92,7 @@ TEST(ResultsBar, EachShareOfServedCustomersStopsTheBarShowsItsFaceAndDecidesTheO
         EXPECT_EQ(p.results->sucsess, row.won);
         EXPECT_EQ(p.next->activeSelf(), row.won);
         EXPECT_EQ(p.replay->activeSelf(), !row.won);
+        EXPECT_EQ(p.title->text, row.won ? "DELIVERIES DONE!" : "TOO FEW DELIVERIES");
     }
 }
 

@@ -77,7 +77,7 @@ TEST(RoadBar, IconsStandAlongTheBarWhereTheirCustomersStandBetweenCourierAndFini
         {0, blockData::LBLOCK, -300},   // level with the courier: the bar's start
         {100, blockData::LBLOCK, 300},  // level with the finish: the far end
         {50, blockData::OBLOCK, 0},     // half way
-        {-10, blockData::ZBLOCK, -360}, // behind the courier: before the start
+        {-15, blockData::ZBLOCK, -390}, // behind the courier: before the start
     };
     for (const auto& c : cases)
         customerAt(s, c.x, c.kind);
@@ -105,10 +105,23 @@ TEST(RoadBar, ACourierStartingOnTheFinishLinePutsEveryIconAtTheStartInsteadOfNow
     customerAt(s, 60, blockData::TBLOCK);
     s.frames(9);
     ASSERT_EQ(r.icons->transform().children().size(), 2u);
-    for (platform::Transform* icon : r.icons->transform().children()) {
-        EXPECT_TRUE(std::isfinite(icon->localPosition().x));
-        EXPECT_FLOAT_EQ(icon->localPosition().x, -300);
-    }
+    const auto& icons = r.icons->transform().children();
+    EXPECT_FLOAT_EQ(icons[0]->localPosition().x, -300);
+    EXPECT_FLOAT_EQ(icons[1]->localPosition().x, -300 + 76) << "the second one beside the first";
+}
+
+TEST(RoadBar, IconsCloserThanTheirWidthArePushedAlongInRoadOrderAndOthersStay) {
+    const struct {
+        std::vector<float> along, placed;
+    } cases[] = {
+        {{0, 100, 200}, {0, 100, 200}},
+        {{0, 10, 20}, {0, 70, 140}},
+        {{300, 0, 30, 500}, {300, 0, 70, 500}},
+        {{50, 40}, {110, 40}}, // the one further along the road keeps its order
+        {{}, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(levelGenerator::spreadIcons(c.along, 70), c.placed);
 }
 
 TEST(Scenery, HouseRowsLieEdgeToEdgeUpToTheSameEndAndDecorationsComeInPairs) {
