@@ -9,25 +9,42 @@ Frustum Frustum::fromMatrix(const Mat4& m) {
     const Vec4 planes[6] = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
     for (int i = 0; i < 6; ++i) {
         const float len = glm::length(Vec3(planes[i]));
-        f.planes_[i] = len > 0 ? planes[i] / len : planes[i];
-        f.reach_[i] = glm::abs(Vec3(f.planes_[i]));
+        const Vec4 p = len > 0 ? planes[i] / len : planes[i];
+        const int v = i / 4, l = i % 4;
+        f.nx_[v][l] = p.x;
+        f.ny_[v][l] = p.y;
+        f.nz_[v][l] = p.z;
+        f.w_[v][l] = p.w;
+        f.rx_[v][l] = std::abs(p.x);
+        f.ry_[v][l] = std::abs(p.y);
+        f.rz_[v][l] = std::abs(p.z);
     }
     return f;
 }
 
+// Both tests add up in the order of the plane-by-plane form (normal . point, then w, then the
+// reach), so a box on the edge of the volume is judged the same either way.
 bool Frustum::intersects(const Bounds& box) const {
-    for (int i = 0; i < 6; ++i) {
-        const Vec4& p = planes_[i];
-        const float reach = glm::dot(box.extents, reach_[i]);
-        if (glm::dot(Vec3(p), box.center) + p.w + reach < 0) return false;
+    const float cx = box.center.x, cy = box.center.y, cz = box.center.z;
+    const float ex = box.extents.x, ey = box.extents.y, ez = box.extents.z;
+    const Lanes zero = {};
+    Lanes outside = {};
+    for (int v = 0; v < 2; ++v) {
+        const Lanes reach = ex * rx_[v] + ey * ry_[v] + ez * rz_[v];
+        const Lanes d = nx_[v] * cx + ny_[v] * cy + nz_[v] * cz + w_[v] + reach;
+        outside = outside + (d < zero ? Lanes{1, 1, 1, 1} : zero);
     }
-    return true;
+    return outside[0] + outside[1] + outside[2] + outside[3] == 0;
 }
 
 bool Frustum::contains(const Vec3& point, float radius) const {
-    for (const Vec4& p : planes_)
-        if (glm::dot(Vec3(p), point) + p.w + radius < 0) return false;
-    return true;
+    const Lanes zero = {};
+    Lanes outside = {};
+    for (int v = 0; v < 2; ++v) {
+        const Lanes d = nx_[v] * point.x + ny_[v] * point.y + nz_[v] * point.z + w_[v] + radius;
+        outside = outside + (d < zero ? Lanes{1, 1, 1, 1} : zero);
+    }
+    return outside[0] + outside[1] + outside[2] + outside[3] == 0;
 }
 
 } // namespace platform

@@ -3,6 +3,8 @@
 
 #include "platform/core/Math.hpp"
 
+#include <cmath>
+
 namespace platform {
 
 class Frustum {
@@ -15,9 +17,14 @@ public:
     bool contains(const Vec3& point, float radius = 0) const;
 
 private:
-    Vec4 planes_[6] = {};
+    // Plane components by lane rather than by plane, so one test runs four planes at a time with
+    // no branch per plane. The last two lanes hold planes nothing lies outside of: no normal, and
+    // infinitely far, so not even a negative radius reaches past them.
+    using Lanes = float __attribute__((vector_size(16)));
+    Lanes nx_[2] = {}, ny_[2] = {}, nz_[2] = {};
+    Lanes w_[2] = {Lanes{}, Lanes{0, 0, INFINITY, INFINITY}};
     /// Each plane's normal with its signs dropped: how far a box's extents reach across it.
-    Vec3 reach_[6] = {};
+    Lanes rx_[2] = {}, ry_[2] = {}, rz_[2] = {};
 };
 
 } // namespace platform

@@ -16,6 +16,7 @@ class Camera;
 class Light;
 class Material;
 class MeshRenderer;
+class OverlaySource;
 class ParticleSystem;
 class TextMesh;
 
@@ -93,6 +94,9 @@ private:
     mutable bool shadowsSeen_ = false;
     mutable Vec3 cameraPositionSeen_{0};
     mutable Vec3 cameraForwardSeen_{0};
+    /// The engine's subsystems when the overlay sources were last picked out of them.
+    mutable std::vector<const Subsystem*> subsystemsSeen_;
+    mutable std::vector<const OverlaySource*> overlaySources_;
 };
 
 } // namespace platform
