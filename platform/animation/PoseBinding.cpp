@@ -36,10 +36,13 @@ int PoseBinding::bindClip(GameObject& root, const AnimationClip& clip,
             continue;
         }
         const int ti = targetFor(*t);
-        std::uint8_t& ch = targets_[static_cast<std::size_t>(ti)].channels;
+        std::uint8_t ch = 0;
         if (!track.position.empty()) ch |= kChannelPosition;
         if (!track.rotation.empty()) ch |= kChannelRotation;
         if (!track.scale.empty()) ch |= kChannelScale;
+        targets_[static_cast<std::size_t>(ti)].channels |= ch;
+        b.channels.resize(targets_.size(), 0);
+        b.channels[static_cast<std::size_t>(ti)] |= ch;
         b.targetOfTrack.push_back(ti);
     }
     clips_.push_back(std::move(b));
@@ -118,18 +121,26 @@ void PoseBinding::copy(Buffer& into, const Buffer& from) {
     std::copy(from.scale.begin(), from.scale.end(), into.scale.begin());
 }
 
+void PoseBinding::write(std::size_t i, std::uint8_t channels, const Buffer& b) const {
+    GameObject* o = targets_[i].object.get();
+    if (!o) return;
+    Transform& t = o->transform();
+    if ((channels & kChannelPosition) && t.localPosition() != b.position[i])
+        t.setLocalPosition(b.position[i]);
+    if ((channels & kChannelRotation) && t.localRotation() != b.rotation[i])
+        t.setLocalRotation(b.rotation[i]);
+    if ((channels & kChannelScale) && t.localScale() != b.scale[i]) t.setLocalScale(b.scale[i]);
+}
+
 void PoseBinding::apply(const Buffer& b) const {
-    for (std::size_t i = 0; i < targets_.size(); ++i) {
-        const Target& target = targets_[i];
-        GameObject* o = target.object.get();
-        if (!o) continue;
-        Transform& t = o->transform();
-        if ((target.channels & kChannelPosition) && t.localPosition() != b.position[i])
-            t.setLocalPosition(b.position[i]);
-        if ((target.channels & kChannelRotation) && t.localRotation() != b.rotation[i])
-            t.setLocalRotation(b.rotation[i]);
-        if ((target.channels & kChannelScale) && t.localScale() != b.scale[i]) t.setLocalScale(b.scale[i]);
-    }
+    for (std::size_t i = 0; i < targets_.size(); ++i)
+        write(i, targets_[i].channels, b);
+}
+
+void PoseBinding::applySampled(int clipBinding, const Buffer& b) const {
+    const std::vector<std::uint8_t>& channels = clips_[static_cast<std::size_t>(clipBinding)].channels;
+    for (std::size_t i = 0; i < channels.size(); ++i)
+        if (channels[i]) write(i, channels[i], b);
 }
 
 } // namespace platform

@@ -46,6 +46,10 @@ public:
     static void copy(Buffer& into, const Buffer& from);
     /// Writes the animated channels to the live targets, leaving unchanged ones untouched.
     void apply(const Buffer& b) const;
+    /// Writes only the channels one bound clip animates: after `sample` of that clip alone, the
+    /// same as filling the buffer with the present values first and applying it all, without
+    /// reading every target.
+    void applySampled(int clipBinding, const Buffer& b) const;
 
 private:
     struct Target {
@@ -57,9 +61,11 @@ private:
     };
     struct ClipBinding {
         const AnimationClip* clip = nullptr;
-        std::vector<int> targetOfTrack; ///< -1 for a track whose path names nothing
+        std::vector<int> targetOfTrack;     ///< -1 for a track whose path names nothing
+        std::vector<std::uint8_t> channels; ///< per target (by index) the channels this clip animates
     };
     int targetFor(Transform& t);
+    void write(std::size_t target, std::uint8_t channels, const Buffer& b) const;
 
     std::vector<Target> targets_;
     std::vector<ClipBinding> clips_;

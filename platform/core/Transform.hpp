@@ -95,21 +95,22 @@ private:
     /// version worked out since then still holds: a frame's many reads walk each chain once.
     static inline std::uint64_t lastStamp_ = 1;
 
-    GameObject* owner_;
+    // What a read looks at first (is the cached version, then the cached matrix, still good?) sits
+    // together at the front.
+    mutable std::uint64_t checkedAt_ = 0; ///< lastStamp_ when versionSeen_ was worked out
+    mutable std::uint64_t versionSeen_ = 0;
+    /// The version the world values below were computed for; 0 before the first time.
+    mutable std::uint64_t worldVersion_ = 0;
+    std::uint64_t stamp_ = 1;
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    GameObject* owner_;
+    mutable Mat4 world_{1};
+    mutable Quat worldRotation_{1, 0, 0, 0};
+    mutable Vec3 worldPosition_{0};
     Vec3 localPosition_{0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1};
-
-    mutable Mat4 world_{1};
-    mutable Vec3 worldPosition_{0};
-    mutable Quat worldRotation_{1, 0, 0, 0};
-    std::uint64_t stamp_ = 1;
-    /// The version the world values above were computed for; 0 before the first time.
-    mutable std::uint64_t worldVersion_ = 0;
-    mutable std::uint64_t versionSeen_ = 0;
-    mutable std::uint64_t checkedAt_ = 0; ///< lastStamp_ when versionSeen_ was worked out
+    std::vector<Transform*> children_;
 };
 
 } // namespace platform

@@ -71,7 +71,16 @@ void sortBackToFront(std::vector<Draw>& draws) {
 } // namespace
 
 RenderSystem::RenderSystem(std::unique_ptr<RenderDevice> device, const Material& fallback)
-    : device_(std::move(device)), fallback_(fallback) {}
+    : device_(std::move(device)), fallback_(fallback) {
+    // Room for a busy scene from the start, so a scene filling up in play (a crowd growing, a
+    // burst of particles) does not grow the lists mid-frame.
+    frame_.opaque.reserve(1024);
+    frame_.shadowCasters.reserve(1024);
+    frame_.transparent.reserve(256);
+    frame_.particles.reserve(2048);
+    frame_.texts.reserve(64);
+    frame_.overlays.reserve(8);
+}
 RenderSystem::~RenderSystem() = default;
 
 void RenderSystem::add(MeshRenderer& r) {

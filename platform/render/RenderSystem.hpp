@@ -24,6 +24,8 @@ class TextMesh;
 template <class T>
 class ShownList {
 public:
+    /// Room for a full scene from the start, so showing more mid-play allocates nothing.
+    ShownList() { items_.reserve(512); }
     void add(T& c) {
         if (c.renderIndex >= 0) return;
         c.renderIndex = static_cast<int>(items_.size());
