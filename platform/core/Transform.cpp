@@ -36,10 +36,8 @@ void Transform::updateWorld() const {
     if (parent_) {
         parent_->updateWorld();
         world_ = parent_->world_ * local;
-        worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
     } else {
         world_ = local;
-        worldRotation_ = localRotation_;
     }
     worldPosition_ = Vec3(world_[3]);
     worldVersion_ = v;
@@ -63,7 +61,11 @@ Vec3 Transform::position() const {
     return worldPosition_;
 }
 Quat Transform::rotation() const {
-    updateWorld();
+    const std::uint64_t v = version();
+    if (v != rotationVersion_) {
+        worldRotation_ = parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+        rotationVersion_ = v;
+    }
     return worldRotation_;
 }
 const Mat4& Transform::localToWorldMatrix() const {
@@ -154,7 +156,7 @@ void Transform::setParent(Transform* newParent, bool keepWorld) {
     if (newParent) newParent->children_.push_back(this);
     // Hooks run by the attachment read the placement from before the move (below and here alike)
     // until the new local values are in place.
-    worldVersion_ = version();
+    worldVersion_ = rotationVersion_ = version();
     owner_->attachedToParent();
     if (keepWorld) {
         if (parent_) {

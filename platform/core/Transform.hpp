@@ -105,8 +105,10 @@ private:
     Transform* parent_ = nullptr;
     GameObject* owner_;
     mutable Mat4 world_{1};
-    mutable Quat worldRotation_{1, 0, 0, 0};
     mutable Vec3 worldPosition_{0};
+    /// Worked out on its own, when asked for: drawing needs only the matrix.
+    mutable Quat worldRotation_{1, 0, 0, 0};
+    mutable std::uint64_t rotationVersion_ = 0;
     Vec3 localPosition_{0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1};
