@@ -56,10 +56,6 @@ void Transform::setLocalScale(const Vec3& s) {
     markDirty();
 }
 
-Vec3 Transform::position() const {
-    updateWorld();
-    return worldPosition_;
-}
 Quat Transform::rotation() const {
     const std::uint64_t v = version();
     if (v != rotationVersion_) {
@@ -67,10 +63,6 @@ Quat Transform::rotation() const {
         rotationVersion_ = v;
     }
     return worldRotation_;
-}
-const Mat4& Transform::localToWorldMatrix() const {
-    updateWorld();
-    return world_;
 }
 Mat4 Transform::worldToLocalMatrix() const {
     return glm::inverse(localToWorldMatrix());

@@ -36,7 +36,10 @@ public:
     void setLocalEulerAngles(const Vec3& e) { setLocalRotation(math::fromEuler(e)); }
 
     // World placement.
-    Vec3 position() const;
+    Vec3 position() const {
+        if (!worldCurrent()) updateWorld();
+        return worldPosition_;
+    }
     Quat rotation() const;
     Vec3 lossyScale() const;
     void setPosition(const Vec3& p);
@@ -51,7 +54,10 @@ public:
     /// Turns the object so its forward points along `f` (up kept towards world up).
     void setForward(const Vec3& f) { setRotation(math::lookRotation(f, math::kUp)); }
 
-    const Mat4& localToWorldMatrix() const;
+    const Mat4& localToWorldMatrix() const {
+        if (!worldCurrent()) updateWorld();
+        return world_;
+    }
     Mat4 worldToLocalMatrix() const;
     Vec3 transformPoint(const Vec3& p) const;
     Vec3 inverseTransformPoint(const Vec3& p) const;
@@ -90,6 +96,8 @@ private:
     void markDirty();
     void updateWorld() const;
     std::uint64_t refreshVersion() const;
+    /// The cached world values hold, known without walking up: the common case, checked inline.
+    bool worldCurrent() const { return checkedAt_ == lastStamp_ && versionSeen_ == worldVersion_; }
 
     /// The newest stamp handed out. While it stays the same nothing has moved anywhere, so a
     /// version worked out since then still holds: a frame's many reads walk each chain once.

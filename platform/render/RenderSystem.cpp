@@ -225,12 +225,12 @@ void RenderSystem::gather(Engine& engine, RenderFrame& f) const {
         const float depth = c.depth;
         const std::uint32_t subMeshes = static_cast<std::uint32_t>(mesh->subMeshCount());
         for (std::uint32_t i = 0; i < subMeshes; ++i) {
-            if (mesh->indices(i).empty()) continue;
+            if (!mesh->hasIndices(i)) continue;
             const Material* m = r->slotMaterial(i);
-            if (!m) m = &fallback_;
-            if (casts) f.shadowCasters.push_back({mesh, i, m, model, depth});
+            const MeshDraw d{mesh, i, m ? m : &fallback_, model, depth};
+            if (casts) f.shadowCasters.push_back(d);
             if (!visible) continue;
-            (m->mainColor().a < 0.999f ? f.transparent : f.opaque).push_back({mesh, i, m, model, depth});
+            (d.material->mainColor().a < 0.999f ? f.transparent : f.opaque).push_back(d);
         }
     }
     sortBackToFront(f.transparent);
