@@ -4,6 +4,16 @@
 
 namespace platform {
 
+namespace {
+std::uint8_t channelsOf(const ClipTrack& track) {
+    std::uint8_t ch = 0;
+    if (!track.position.empty()) ch |= kChannelPosition;
+    if (!track.rotation.empty()) ch |= kChannelRotation;
+    if (!track.scale.empty()) ch |= kChannelScale;
+    return ch;
+}
+} // namespace
+
 void PoseBinding::reset() {
     targets_.clear();
     clips_.clear();
@@ -36,13 +46,7 @@ int PoseBinding::bindClip(GameObject& root, const AnimationClip& clip,
             continue;
         }
         const int ti = targetFor(*t);
-        std::uint8_t ch = 0;
-        if (!track.position.empty()) ch |= kChannelPosition;
-        if (!track.rotation.empty()) ch |= kChannelRotation;
-        if (!track.scale.empty()) ch |= kChannelScale;
-        targets_[static_cast<std::size_t>(ti)].channels |= ch;
-        b.channels.resize(targets_.size(), 0);
-        b.channels[static_cast<std::size_t>(ti)] |= ch;
+        targets_[static_cast<std::size_t>(ti)].channels |= channelsOf(track);
         b.targetOfTrack.push_back(ti);
     }
     clips_.push_back(std::move(b));
@@ -55,11 +59,7 @@ void PoseBinding::addChannelsOf(int clipBinding, std::vector<std::uint8_t>& mask
     for (std::size_t i = 0; i < b.targetOfTrack.size(); ++i) {
         const int ti = b.targetOfTrack[i];
         if (ti < 0) continue;
-        const ClipTrack& track = b.clip->tracks[i];
-        std::uint8_t& m = mask[static_cast<std::size_t>(ti)];
-        if (!track.position.empty()) m |= kChannelPosition;
-        if (!track.rotation.empty()) m |= kChannelRotation;
-        if (!track.scale.empty()) m |= kChannelScale;
+        mask[static_cast<std::size_t>(ti)] |= channelsOf(b.clip->tracks[i]);
     }
 }
 
@@ -138,9 +138,12 @@ void PoseBinding::apply(const Buffer& b) const {
 }
 
 void PoseBinding::applySampled(int clipBinding, const Buffer& b) const {
-    const std::vector<std::uint8_t>& channels = clips_[static_cast<std::size_t>(clipBinding)].channels;
-    for (std::size_t i = 0; i < channels.size(); ++i)
-        if (channels[i]) write(i, channels[i], b);
+    // Track by track; a target two tracks share is written at the first and found unchanged at the
+    // second, as the buffer already holds its final values.
+    const ClipBinding& cb = clips_[static_cast<std::size_t>(clipBinding)];
+    for (std::size_t i = 0; i < cb.targetOfTrack.size(); ++i)
+        if (const int ti = cb.targetOfTrack[i]; ti >= 0)
+            write(static_cast<std::size_t>(ti), channelsOf(cb.clip->tracks[i]), b);
 }
 
 } // namespace platform

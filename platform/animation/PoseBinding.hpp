@@ -61,8 +61,7 @@ private:
     };
     struct ClipBinding {
         const AnimationClip* clip = nullptr;
-        std::vector<int> targetOfTrack;     ///< -1 for a track whose path names nothing
-        std::vector<std::uint8_t> channels; ///< per target (by index) the channels this clip animates
+        std::vector<int> targetOfTrack; ///< -1 for a track whose path names nothing
     };
     int targetFor(Transform& t);
     void write(std::size_t target, std::uint8_t channels, const Buffer& b) const;
