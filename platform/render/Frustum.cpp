@@ -22,29 +22,4 @@ Frustum Frustum::fromMatrix(const Mat4& m) {
     return f;
 }
 
-// Both tests add up in the order of the plane-by-plane form (normal . point, then w, then the
-// reach), so a box on the edge of the volume is judged the same either way.
-bool Frustum::intersects(const Bounds& box) const {
-    const float cx = box.center.x, cy = box.center.y, cz = box.center.z;
-    const float ex = box.extents.x, ey = box.extents.y, ez = box.extents.z;
-    const Lanes zero = {};
-    Lanes outside = {};
-    for (int v = 0; v < 2; ++v) {
-        const Lanes reach = ex * rx_[v] + ey * ry_[v] + ez * rz_[v];
-        const Lanes d = nx_[v] * cx + ny_[v] * cy + nz_[v] * cz + w_[v] + reach;
-        outside = outside + (d < zero ? Lanes{1, 1, 1, 1} : zero);
-    }
-    return outside[0] + outside[1] + outside[2] + outside[3] == 0;
-}
-
-bool Frustum::contains(const Vec3& point, float radius) const {
-    const Lanes zero = {};
-    Lanes outside = {};
-    for (int v = 0; v < 2; ++v) {
-        const Lanes d = nx_[v] * point.x + ny_[v] * point.y + nz_[v] * point.z + w_[v] + radius;
-        outside = outside + (d < zero ? Lanes{1, 1, 1, 1} : zero);
-    }
-    return outside[0] + outside[1] + outside[2] + outside[3] == 0;
-}
-
 } // namespace platform
