@@ -4,7 +4,10 @@
 // it measures submission, not the software rasteriser; under the offscreen driver (llvmpipe) its
 // figure is indicative only: llvmpipe shades vertices on the submitting thread, and a profile shows
 // the driver taking over 99% of it, the gathering and batching here well under a millisecond. "moving" frames
-// move every box first, so bounds are recomputed.
+// move every box first (a new turn each frame), so world matrices, bounds and culling are worked out
+// again: with moving:1 the 2,000 moves are timed with the frame (the Euler turn each box is given
+// costs about as much as the gathering), with moving:2 they are made outside the timed part, so the
+// figure is what the gather itself pays for moved boxes; compare it with moving:0.
 
 #include "platform/app/GameWindow.hpp"
 #include "platform/core/Engine.hpp"
@@ -62,14 +65,17 @@ void submitFrames(benchmark::State& state, Engine& e, bool finishEachFrame) {
     const std::vector<Transform*> boxes = buildScene(e);
     RenderSystem& rs = *e.subsystem<RenderSystem>();
     const bool moving = state.range(0) != 0;
+    const bool moveUntimed = state.range(0) == 2;
     float t = 0;
     rs.draw(e); // first uploads and shader warm-up stay out of the figure
     if (finishEachFrame) glFinish();
     for (auto _ : state) {
         if (moving) {
+            if (moveUntimed) state.PauseTiming();
             t += 0.01f;
             for (Transform* b : boxes)
                 b->setLocalEulerAngles({0, t * 90, 0});
+            if (moveUntimed) state.ResumeTiming();
         }
         rs.draw(e);
         if (finishEachFrame) {
@@ -88,7 +94,7 @@ void BM_SubmitFrame_Null(benchmark::State& state) {
     installRender(e, RenderBackend::Null);
     submitFrames(state, e, false);
 }
-BENCHMARK(BM_SubmitFrame_Null)->ArgName("moving")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SubmitFrame_Null)->ArgName("moving")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void BM_SubmitFrame_GL(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0); // keep a real display if one is set

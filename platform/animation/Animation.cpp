@@ -215,8 +215,10 @@ void Animation::advance(float dt) {
     rt.fresh = false;
 
     if (rt.pose.targetCount() > 0) {
-        rt.pose.fillCurrent(rt.a);
-        rt.pose.sample(rt.clipBinding[static_cast<std::size_t>(rt.current)], c->localTime(rt.time), rt.a);
+        const int binding = rt.clipBinding[static_cast<std::size_t>(rt.current)];
+        // Without a fade only the playing clip's channels are written, so the rest need no reading.
+        if (rt.fadeFrom >= 0) rt.pose.fillCurrent(rt.a);
+        rt.pose.sample(binding, c->localTime(rt.time), rt.a);
         if (rt.fadeFrom >= 0) {
             const AnimationClip* from = rt.boundClips[static_cast<std::size_t>(rt.fadeFrom)];
             rt.fadeTime += dt * speed;
@@ -228,7 +230,7 @@ void Animation::advance(float dt) {
             rt.pose.apply(rt.b);
             if (rt.fadeElapsed >= rt.fadeDuration) rt.fadeFrom = -1;
         } else {
-            rt.pose.apply(rt.a);
+            rt.pose.applySampled(binding, rt.a);
         }
     } else {
         rt.fadeFrom = -1;

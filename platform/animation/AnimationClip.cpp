@@ -23,9 +23,9 @@ Vec4 asVec4(const Quat& q) {
     return {q.x, q.y, q.z, q.w};
 }
 
-template <class V, class Lerp, class Tangent, class Smooth>
+template <class V, class Lerp, class Smooth>
 V sampleKeys(const std::vector<Keyframe<V>>& keys, float time, KeyInterpolation mode, Lerp lerp,
-             Tangent tangent, Smooth smooth) {
+             Smooth smooth) {
     if (keys.size() == 1 || time <= keys.front().time) return keys.front().value;
     if (time >= keys.back().time) return keys.back().value;
     const auto it = std::upper_bound(keys.begin(), keys.end(), time,
@@ -36,7 +36,7 @@ V sampleKeys(const std::vector<Keyframe<V>>& keys, float time, KeyInterpolation 
     if (mode == KeyInterpolation::Step || span <= 0) return keys[i0].value;
     const float s = (time - keys[i0].time) / span;
     if (mode == KeyInterpolation::Linear) return lerp(keys[i0].value, keys[i1].value, s);
-    return smooth(keys, i0, i1, span, s, tangent);
+    return smooth(keys, i0, i1, span, s);
 }
 
 Vec3 lerpVec3(const Vec3& a, const Vec3& b, float s) {
@@ -50,9 +50,8 @@ Vec3 tangentVec3(const std::vector<Keyframe<Vec3>>& k, std::size_t i) {
     return dt > 0 ? (k[b].value - k[a].value) / dt : Vec3(0);
 }
 
-Vec3 smoothVec3(const std::vector<Keyframe<Vec3>>& k, std::size_t i0, std::size_t i1, float span, float s,
-                Vec3 (*tangent)(const std::vector<Keyframe<Vec3>>&, std::size_t)) {
-    return hermite(k[i0].value, tangent(k, i0), k[i1].value, tangent(k, i1), span, s);
+Vec3 smoothVec3(const std::vector<Keyframe<Vec3>>& k, std::size_t i0, std::size_t i1, float span, float s) {
+    return hermite(k[i0].value, tangentVec3(k, i0), k[i1].value, tangentVec3(k, i1), span, s);
 }
 
 // Quaternions are smoothed component-wise after putting each neighbour in the hemisphere of the
@@ -70,13 +69,12 @@ Vec4 tangentQuat(const std::vector<Keyframe<Quat>>& k, std::size_t i) {
     return (aligned(k[i].value, k[b].value) - aligned(k[i].value, k[a].value)) / dt;
 }
 
-Quat smoothQuat(const std::vector<Keyframe<Quat>>& k, std::size_t i0, std::size_t i1, float span, float s,
-                Vec4 (*tangent)(const std::vector<Keyframe<Quat>>&, std::size_t)) {
+Quat smoothQuat(const std::vector<Keyframe<Quat>>& k, std::size_t i0, std::size_t i1, float span, float s) {
     const Vec4 p0 = asVec4(k[i0].value);
     const Vec4 p1 = aligned(k[i0].value, k[i1].value);
-    Vec4 m1 = tangent(k, i1);
+    Vec4 m1 = tangentQuat(k, i1);
     if (glm::dot(asVec4(k[i1].value), p1) < 0) m1 = -m1;
-    const Vec4 v = hermite(p0, tangent(k, i0), p1, m1, span, s);
+    const Vec4 v = hermite(p0, tangentQuat(k, i0), p1, m1, span, s);
     const float len = glm::length(v);
     if (len <= 1e-8f) return k[i0].value;
     return Quat(v.w / len, v.x / len, v.y / len, v.z / len);
@@ -176,18 +174,25 @@ void readRotationKeys(AnimationFileReader& r, const Json& j, const std::string& 
 
 } // namespace
 
+// The key functions go in as function objects, not pointers, so each sampler is one inlined piece.
 Vec3 ClipTrack::samplePosition(float time) const {
-    return sampleKeys(position, time, interpolation, lerpVec3, tangentVec3, smoothVec3);
+    return sampleKeys(
+        position, time, interpolation,
+        [](const Vec3& a, const Vec3& b, float s) { return lerpVec3(a, b, s); },
+        [](const auto&... a) { return smoothVec3(a...); });
 }
 
 Vec3 ClipTrack::sampleScale(float time) const {
-    return sampleKeys(scale, time, interpolation, lerpVec3, tangentVec3, smoothVec3);
+    return sampleKeys(
+        scale, time, interpolation, [](const Vec3& a, const Vec3& b, float s) { return lerpVec3(a, b, s); },
+        [](const auto&... a) { return smoothVec3(a...); });
 }
 
 Quat ClipTrack::sampleRotation(float time) const {
     return sampleKeys(
         rotation, time, interpolation,
-        [](const Quat& a, const Quat& b, float s) { return math::slerp(a, b, s); }, tangentQuat, smoothQuat);
+        [](const Quat& a, const Quat& b, float s) { return math::slerp(a, b, s); },
+        [](const auto&... a) { return smoothQuat(a...); });
 }
 
 float AnimationClip::localTime(float time) const {

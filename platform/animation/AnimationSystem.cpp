@@ -42,6 +42,12 @@ void AnimationSystem::compact(std::vector<T*>& list, std::size_t& holes) {
     holes = 0;
 }
 
+// Room for a crowd of players from the start, so spawning more mid-play grows no list.
+AnimationSystem::AnimationSystem() {
+    animators_.reserve(256);
+    animations_.reserve(256);
+}
+
 void AnimationSystem::add(Animator& a) {
     addTo(animators_, a);
 }

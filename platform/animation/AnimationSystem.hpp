@@ -13,6 +13,7 @@ class Animation;
 
 class AnimationSystem : public Subsystem {
 public:
+    AnimationSystem();
     void advance(Engine& engine, float dt, float unscaledDt) override;
 
     void add(Animator& a);

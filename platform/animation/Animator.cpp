@@ -570,17 +570,16 @@ void Animator::samplePose(Runtime& rt) {
     for (std::size_t l = 0; l < c.layers.size(); ++l) {
         const LayerRun& run = rt.layers[l];
         if (l > 0 && run.weight <= 0) continue;
-        rt.pose.fillRest(rt.a);
-        sampleState(l, run.current, run.time, rt.a);
+        // The base layer's pose is the result as it stands, so it is sampled there directly.
+        PoseBinding::Buffer& pose = l == 0 ? rt.result : rt.a;
+        rt.pose.fillRest(pose);
+        sampleState(l, run.current, run.time, pose);
         if (run.next >= 0) {
             rt.pose.fillRest(rt.b);
             sampleState(l, run.next, run.nextTime, rt.b);
-            PoseBinding::blend(rt.a, rt.b, run.duration > 0 ? run.elapsed / run.duration : 1.0f);
+            PoseBinding::blend(pose, rt.b, run.duration > 0 ? run.elapsed / run.duration : 1.0f);
         }
-        if (l == 0)
-            PoseBinding::copy(rt.result, rt.a);
-        else
-            PoseBinding::blend(rt.result, rt.a, run.weight, &rt.layerChannels[l]);
+        if (l > 0) PoseBinding::blend(rt.result, rt.a, run.weight, &rt.layerChannels[l]);
     }
     rt.pose.apply(rt.result);
 }

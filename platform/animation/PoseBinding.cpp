@@ -4,6 +4,16 @@
 
 namespace platform {
 
+namespace {
+std::uint8_t channelsOf(const ClipTrack& track) {
+    std::uint8_t ch = 0;
+    if (!track.position.empty()) ch |= kChannelPosition;
+    if (!track.rotation.empty()) ch |= kChannelRotation;
+    if (!track.scale.empty()) ch |= kChannelScale;
+    return ch;
+}
+} // namespace
+
 void PoseBinding::reset() {
     targets_.clear();
     clips_.clear();
@@ -36,10 +46,7 @@ int PoseBinding::bindClip(GameObject& root, const AnimationClip& clip,
             continue;
         }
         const int ti = targetFor(*t);
-        std::uint8_t& ch = targets_[static_cast<std::size_t>(ti)].channels;
-        if (!track.position.empty()) ch |= kChannelPosition;
-        if (!track.rotation.empty()) ch |= kChannelRotation;
-        if (!track.scale.empty()) ch |= kChannelScale;
+        targets_[static_cast<std::size_t>(ti)].channels |= channelsOf(track);
         b.targetOfTrack.push_back(ti);
     }
     clips_.push_back(std::move(b));
@@ -52,11 +59,7 @@ void PoseBinding::addChannelsOf(int clipBinding, std::vector<std::uint8_t>& mask
     for (std::size_t i = 0; i < b.targetOfTrack.size(); ++i) {
         const int ti = b.targetOfTrack[i];
         if (ti < 0) continue;
-        const ClipTrack& track = b.clip->tracks[i];
-        std::uint8_t& m = mask[static_cast<std::size_t>(ti)];
-        if (!track.position.empty()) m |= kChannelPosition;
-        if (!track.rotation.empty()) m |= kChannelRotation;
-        if (!track.scale.empty()) m |= kChannelScale;
+        mask[static_cast<std::size_t>(ti)] |= channelsOf(b.clip->tracks[i]);
     }
 }
 
@@ -118,18 +121,29 @@ void PoseBinding::copy(Buffer& into, const Buffer& from) {
     std::copy(from.scale.begin(), from.scale.end(), into.scale.begin());
 }
 
+void PoseBinding::write(std::size_t i, std::uint8_t channels, const Buffer& b) const {
+    GameObject* o = targets_[i].object.get();
+    if (!o) return;
+    Transform& t = o->transform();
+    if ((channels & kChannelPosition) && t.localPosition() != b.position[i])
+        t.setLocalPosition(b.position[i]);
+    if ((channels & kChannelRotation) && t.localRotation() != b.rotation[i])
+        t.setLocalRotation(b.rotation[i]);
+    if ((channels & kChannelScale) && t.localScale() != b.scale[i]) t.setLocalScale(b.scale[i]);
+}
+
 void PoseBinding::apply(const Buffer& b) const {
-    for (std::size_t i = 0; i < targets_.size(); ++i) {
-        const Target& target = targets_[i];
-        GameObject* o = target.object.get();
-        if (!o) continue;
-        Transform& t = o->transform();
-        if ((target.channels & kChannelPosition) && t.localPosition() != b.position[i])
-            t.setLocalPosition(b.position[i]);
-        if ((target.channels & kChannelRotation) && t.localRotation() != b.rotation[i])
-            t.setLocalRotation(b.rotation[i]);
-        if ((target.channels & kChannelScale) && t.localScale() != b.scale[i]) t.setLocalScale(b.scale[i]);
-    }
+    for (std::size_t i = 0; i < targets_.size(); ++i)
+        write(i, targets_[i].channels, b);
+}
+
+void PoseBinding::applySampled(int clipBinding, const Buffer& b) const {
+    // Track by track; a target two tracks share is written at the first and found unchanged at the
+    // second, as the buffer already holds its final values.
+    const ClipBinding& cb = clips_[static_cast<std::size_t>(clipBinding)];
+    for (std::size_t i = 0; i < cb.targetOfTrack.size(); ++i)
+        if (const int ti = cb.targetOfTrack[i]; ti >= 0)
+            write(static_cast<std::size_t>(ti), channelsOf(cb.clip->tracks[i]), b);
 }
 
 } // namespace platform

@@ -46,6 +46,10 @@ public:
     static void copy(Buffer& into, const Buffer& from);
     /// Writes the animated channels to the live targets, leaving unchanged ones untouched.
     void apply(const Buffer& b) const;
+    /// Writes only the channels one bound clip animates: after `sample` of that clip alone, the
+    /// same as filling the buffer with the present values first and applying it all, without
+    /// reading every target.
+    void applySampled(int clipBinding, const Buffer& b) const;
 
 private:
     struct Target {
@@ -60,6 +64,7 @@ private:
         std::vector<int> targetOfTrack; ///< -1 for a track whose path names nothing
     };
     int targetFor(Transform& t);
+    void write(std::size_t target, std::uint8_t channels, const Buffer& b) const;
 
     std::vector<Target> targets_;
     std::vector<ClipBinding> clips_;

@@ -8,20 +8,23 @@
 
 namespace platform {
 
-namespace {
-std::uint64_t g_transformVersion = 1;
+void Transform::markDirty() {
+    // Descendants are not visited: their version reads this stamp on the way up, and being the
+    // newest of all it differs from anything they reported before.
+    stamp_ = ++lastStamp_;
 }
 
-void Transform::markDirty() {
-    // Children move with their parent, so their versions move too.
-    version_ = ++g_transformVersion;
-    dirty_ = true;
-    for (Transform* c : children_)
-        c->markDirty();
+std::uint64_t Transform::refreshVersion() const {
+    std::uint64_t v = stamp_;
+    if (parent_) v = std::max(v, parent_->version());
+    versionSeen_ = v;
+    checkedAt_ = lastStamp_;
+    return v;
 }
 
 void Transform::updateWorld() const {
-    if (!dirty_) return;
+    const std::uint64_t v = version();
+    if (v == worldVersion_) return;
     // Translation times rotation times scale, written out: the same values without two full
     // matrix products (the products only add zeros and multiply by ones).
     const glm::mat3 r = glm::mat3_cast(localRotation_);
@@ -31,14 +34,13 @@ void Transform::updateWorld() const {
     local[2] = Vec4(r[2] * localScale_.z, 0.0f);
     local[3] = Vec4(localPosition_, 1.0f);
     if (parent_) {
-        world_ = parent_->localToWorldMatrix() * local;
-        worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
+        parent_->updateWorld();
+        world_ = parent_->world_ * local;
     } else {
         world_ = local;
-        worldRotation_ = localRotation_;
     }
     worldPosition_ = Vec3(world_[3]);
-    dirty_ = false;
+    worldVersion_ = v;
 }
 
 void Transform::setLocalPosition(const Vec3& p) {
@@ -54,17 +56,13 @@ void Transform::setLocalScale(const Vec3& s) {
     markDirty();
 }
 
-Vec3 Transform::position() const {
-    updateWorld();
-    return worldPosition_;
-}
 Quat Transform::rotation() const {
-    updateWorld();
+    const std::uint64_t v = version();
+    if (v != rotationVersion_) {
+        worldRotation_ = parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+        rotationVersion_ = v;
+    }
     return worldRotation_;
-}
-const Mat4& Transform::localToWorldMatrix() const {
-    updateWorld();
-    return world_;
 }
 Mat4 Transform::worldToLocalMatrix() const {
     return glm::inverse(localToWorldMatrix());
@@ -148,6 +146,9 @@ void Transform::setParent(Transform* newParent, bool keepWorld) {
     owner_->detachFromParent();
     parent_ = newParent;
     if (newParent) newParent->children_.push_back(this);
+    // Hooks run by the attachment read the placement from before the move (below and here alike)
+    // until the new local values are in place.
+    worldVersion_ = rotationVersion_ = version();
     owner_->attachedToParent();
     if (keepWorld) {
         if (parent_) {

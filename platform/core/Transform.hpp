@@ -1,7 +1,9 @@
 #pragma once
 // The placement of a game object: local position, rotation and scale under an optional parent.
 // World values are cached and recomputed lazily; every change bumps a version that the physics and
-// render layers compare against what they last saw.
+// render layers compare against what they last saw. A change stamps only the changed transform (from
+// one counter that only grows); a transform's version is the newest stamp on its way to the root, so
+// moving a parent costs the same however many descendants it has, and they still see the move.
 
 #include "platform/core/Math.hpp"
 
@@ -34,7 +36,10 @@ public:
     void setLocalEulerAngles(const Vec3& e) { setLocalRotation(math::fromEuler(e)); }
 
     // World placement.
-    Vec3 position() const;
+    Vec3 position() const {
+        if (!worldCurrent()) updateWorld();
+        return worldPosition_;
+    }
     Quat rotation() const;
     Vec3 lossyScale() const;
     void setPosition(const Vec3& p);
@@ -49,7 +54,10 @@ public:
     /// Turns the object so its forward points along `f` (up kept towards world up).
     void setForward(const Vec3& f) { setRotation(math::lookRotation(f, math::kUp)); }
 
-    const Mat4& localToWorldMatrix() const;
+    const Mat4& localToWorldMatrix() const {
+        if (!worldCurrent()) updateWorld();
+        return world_;
+    }
     Mat4 worldToLocalMatrix() const;
     Vec3 transformPoint(const Vec3& p) const;
     Vec3 inverseTransformPoint(const Vec3& p) const;
@@ -77,27 +85,42 @@ public:
     bool isChildOf(const Transform& other) const;
     Transform& root();
 
-    /// Changes whenever this transform's world placement may have changed.
-    std::uint64_t version() const { return version_; }
+    /// Changes whenever this transform's world placement may have changed (never back to a value it
+    /// had before).
+    std::uint64_t version() const { return checkedAt_ == lastStamp_ ? versionSeen_ : refreshVersion(); }
 
 private:
     friend class GameObject;
     friend class Engine;
+    /// Stamps a change of this transform's own placement or parent.
     void markDirty();
     void updateWorld() const;
+    std::uint64_t refreshVersion() const;
+    /// The cached world values hold, known without walking up: the common case, checked inline.
+    bool worldCurrent() const { return checkedAt_ == lastStamp_ && versionSeen_ == worldVersion_; }
 
-    GameObject* owner_;
+    /// The newest stamp handed out. While it stays the same nothing has moved anywhere, so a
+    /// version worked out since then still holds: a frame's many reads walk each chain once.
+    static inline std::uint64_t lastStamp_ = 1;
+
+    // What a read looks at first (is the cached version, then the cached matrix, still good?) sits
+    // together at the front.
+    mutable std::uint64_t checkedAt_ = 0; ///< lastStamp_ when versionSeen_ was worked out
+    mutable std::uint64_t versionSeen_ = 0;
+    /// The version the world values below were computed for; 0 before the first time.
+    mutable std::uint64_t worldVersion_ = 0;
+    std::uint64_t stamp_ = 1;
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    GameObject* owner_;
+    mutable Mat4 world_{1};
+    mutable Vec3 worldPosition_{0};
+    /// Worked out on its own, when asked for: drawing needs only the matrix.
+    mutable Quat worldRotation_{1, 0, 0, 0};
+    mutable std::uint64_t rotationVersion_ = 0;
     Vec3 localPosition_{0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1};
-
-    mutable bool dirty_ = true;
-    mutable Mat4 world_{1};
-    mutable Vec3 worldPosition_{0};
-    mutable Quat worldRotation_{1, 0, 0, 0};
-    std::uint64_t version_ = 1;
+    std::vector<Transform*> children_;
 };
 
 } // namespace platform

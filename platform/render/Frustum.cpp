@@ -9,25 +9,17 @@ Frustum Frustum::fromMatrix(const Mat4& m) {
     const Vec4 planes[6] = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
     for (int i = 0; i < 6; ++i) {
         const float len = glm::length(Vec3(planes[i]));
-        f.planes_[i] = len > 0 ? planes[i] / len : planes[i];
-        f.reach_[i] = glm::abs(Vec3(f.planes_[i]));
+        const Vec4 p = len > 0 ? planes[i] / len : planes[i];
+        const int v = i / 4, l = i % 4;
+        f.nx_[v][l] = p.x;
+        f.ny_[v][l] = p.y;
+        f.nz_[v][l] = p.z;
+        f.w_[v][l] = p.w;
+        f.rx_[v][l] = std::abs(p.x);
+        f.ry_[v][l] = std::abs(p.y);
+        f.rz_[v][l] = std::abs(p.z);
     }
     return f;
-}
-
-bool Frustum::intersects(const Bounds& box) const {
-    for (int i = 0; i < 6; ++i) {
-        const Vec4& p = planes_[i];
-        const float reach = glm::dot(box.extents, reach_[i]);
-        if (glm::dot(Vec3(p), box.center) + p.w + reach < 0) return false;
-    }
-    return true;
-}
-
-bool Frustum::contains(const Vec3& point, float radius) const {
-    for (const Vec4& p : planes_)
-        if (glm::dot(Vec3(p), point) + p.w + radius < 0) return false;
-    return true;
 }
 
 } // namespace platform

@@ -27,6 +27,10 @@ public:
     std::size_t subMeshCount() const { return subMeshes_.size(); }
     /// Triangle list of one sub-mesh (three indices per triangle); empty past the last one.
     const std::vector<std::uint32_t>& indices(std::size_t subMesh) const;
+    /// Whether a sub-mesh has triangles to draw.
+    bool hasIndices(std::size_t subMesh) const {
+        return subMesh < subMeshes_.size() && !subMeshes_[subMesh].empty();
+    }
 
     /// Replaces the vertices; sub-meshes whose indices no longer fit are emptied.
     void setVertices(std::vector<Vertex> vertices);

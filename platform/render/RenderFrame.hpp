@@ -28,6 +28,7 @@ struct ParticleDraw {
     Vec3 position{0};
     float size = 0;
     Color color;
+    float viewDepth = 0; ///< distance along the camera's forward, for sorting
 };
 
 struct TextDraw {

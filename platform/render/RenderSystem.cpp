@@ -56,10 +56,31 @@ Vec3 rgb(const Color& c) {
     return {c.r, c.g, c.b};
 }
 
+// Farthest first. A list already strictly in that order is left as it is, which is what sorting it
+// would give (with no ties there is one order); lists with ties are sorted as always, so equal
+// depths keep coming out the way they did.
+template <class Draw>
+void sortBackToFront(std::vector<Draw>& draws) {
+    const auto farther = [](const Draw& a, const Draw& b) { return a.viewDepth > b.viewDepth; };
+    bool strictly = true;
+    for (std::size_t i = 1; strictly && i < draws.size(); ++i)
+        strictly = farther(draws[i - 1], draws[i]);
+    if (!strictly) std::sort(draws.begin(), draws.end(), farther);
+}
+
 } // namespace
 
 RenderSystem::RenderSystem(std::unique_ptr<RenderDevice> device, const Material& fallback)
-    : device_(std::move(device)), fallback_(fallback) {}
+    : device_(std::move(device)), fallback_(fallback) {
+    // Room for a busy scene from the start, so a scene filling up in play (a crowd growing, a
+    // burst of particles) does not grow the lists mid-frame.
+    frame_.opaque.reserve(1024);
+    frame_.shadowCasters.reserve(1024);
+    frame_.transparent.reserve(256);
+    frame_.particles.reserve(2048);
+    frame_.texts.reserve(64);
+    frame_.overlays.reserve(8);
+}
 RenderSystem::~RenderSystem() = default;
 
 void RenderSystem::add(MeshRenderer& r) {
@@ -114,8 +135,20 @@ void RenderSystem::gather(Engine& engine, RenderFrame& f) const {
     f.clear();
     f.width = std::max(1, engine.screen().width);
     f.height = std::max(1, engine.screen().height);
-    for (const auto& s : engine.subsystems())
-        if (auto* o = dynamic_cast<const OverlaySource*>(s.get())) f.overlays.push_back(&o->overlay());
+    const auto& subsystems = engine.subsystems();
+    bool sameSubsystems = subsystemsSeen_.size() == subsystems.size();
+    for (std::size_t i = 0; sameSubsystems && i < subsystems.size(); ++i)
+        sameSubsystems = subsystemsSeen_[i] == subsystems[i].get();
+    if (!sameSubsystems) {
+        subsystemsSeen_.clear();
+        overlaySources_.clear();
+        for (const auto& s : subsystems) {
+            subsystemsSeen_.push_back(s.get());
+            if (auto* o = dynamic_cast<const OverlaySource*>(s.get())) overlaySources_.push_back(o);
+        }
+    }
+    for (const OverlaySource* o : overlaySources_)
+        f.overlays.push_back(&o->overlay());
 
     const Camera* cam = drawingCamera();
     if (!cam) return;
@@ -159,21 +192,23 @@ void RenderSystem::gather(Engine& engine, RenderFrame& f) const {
         cameraForwardSeen_ = f.cameraForward;
     }
 
+    const bool shadows = f.shadows;
     for (const MeshRenderer* r : renderers_.items()) {
         const Mesh* mesh = r->mesh.get();
         if (!mesh) continue;
         MeshRenderer::Culling& c = r->culling;
         const Transform& rt = r->transform();
-        if (c.view != view_ || c.transformVersion != rt.version() || c.meshId != mesh->id() ||
+        const std::uint64_t version = rt.version();
+        if (c.view != view_ || c.transformVersion != version || c.meshId != mesh->id() ||
             c.meshVersion != mesh->version() || c.castShadows != r->castShadows) {
             const Bounds b = r->bounds();
             c.view = view_;
-            c.transformVersion = rt.version();
+            c.transformVersion = version;
             c.meshId = mesh->id();
             c.meshVersion = mesh->version();
             c.castShadows = r->castShadows;
             c.visible = view.intersects(b);
-            c.casts = f.shadows && r->castShadows && shadowVolume.intersects(b);
+            c.casts = shadows && r->castShadows && shadowVolume.intersects(b);
             c.depth = glm::dot(b.center - f.cameraPosition, f.cameraForward);
         }
         const bool visible = c.visible;
@@ -188,31 +223,26 @@ void RenderSystem::gather(Engine& engine, RenderFrame& f) const {
             ++f.stats.culled;
         const Mat4& model = rt.localToWorldMatrix();
         const float depth = c.depth;
-        for (std::uint32_t i = 0; i < mesh->subMeshCount(); ++i) {
-            if (mesh->indices(i).empty()) continue;
+        const std::uint32_t subMeshes = static_cast<std::uint32_t>(mesh->subMeshCount());
+        for (std::uint32_t i = 0; i < subMeshes; ++i) {
+            if (!mesh->hasIndices(i)) continue;
             const Material* m = r->slotMaterial(i);
-            MeshDraw d{mesh, i, m ? m : &fallback_, model, depth};
+            const MeshDraw d{mesh, i, m ? m : &fallback_, model, depth};
             if (casts) f.shadowCasters.push_back(d);
             if (!visible) continue;
-            if (d.material->mainColor().a < 0.999f)
-                f.transparent.push_back(d);
-            else
-                f.opaque.push_back(d);
+            (d.material->mainColor().a < 0.999f ? f.transparent : f.opaque).push_back(d);
         }
     }
-    std::sort(f.transparent.begin(), f.transparent.end(),
-              [](const MeshDraw& a, const MeshDraw& b) { return a.viewDepth > b.viewDepth; });
+    sortBackToFront(f.transparent);
 
     for (const ParticleSystem* p : particles_.items())
         for (const ParticleSystem::Particle& q : p->particles()) {
             const float size = p->sizeOf(q);
             if (!view.contains(q.position, size)) continue;
-            f.particles.push_back({q.position, size, p->colorOf(q)});
+            f.particles.push_back(
+                {q.position, size, p->colorOf(q), glm::dot(q.position - f.cameraPosition, f.cameraForward)});
         }
-    std::sort(f.particles.begin(), f.particles.end(), [&](const ParticleDraw& a, const ParticleDraw& b) {
-        return glm::dot(a.position - f.cameraPosition, f.cameraForward) >
-               glm::dot(b.position - f.cameraPosition, f.cameraForward);
-    });
+    sortBackToFront(f.particles);
 
     const Quat camRot = ct.rotation();
     for (const TextMesh* t : texts_.items()) {
@@ -228,8 +258,7 @@ void RenderSystem::gather(Engine& engine, RenderFrame& f) const {
         d.viewDepth = glm::dot(pos - f.cameraPosition, f.cameraForward);
         f.texts.push_back(d);
     }
-    std::sort(f.texts.begin(), f.texts.end(),
-              [](const TextDraw& a, const TextDraw& b) { return a.viewDepth > b.viewDepth; });
+    sortBackToFront(f.texts);
 
     f.stats.meshDraws = static_cast<int>(f.opaque.size() + f.transparent.size());
     f.stats.shadowCasters = static_cast<int>(f.shadowCasters.size());

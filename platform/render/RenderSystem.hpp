@@ -16,6 +16,7 @@ class Camera;
 class Light;
 class Material;
 class MeshRenderer;
+class OverlaySource;
 class ParticleSystem;
 class TextMesh;
 
@@ -23,6 +24,8 @@ class TextMesh;
 template <class T>
 class ShownList {
 public:
+    /// Room for a full scene from the start, so showing more mid-play allocates nothing.
+    ShownList() { items_.reserve(512); }
     void add(T& c) {
         if (c.renderIndex >= 0) return;
         c.renderIndex = static_cast<int>(items_.size());
@@ -93,6 +96,9 @@ private:
     mutable bool shadowsSeen_ = false;
     mutable Vec3 cameraPositionSeen_{0};
     mutable Vec3 cameraForwardSeen_{0};
+    /// The engine's subsystems when the overlay sources were last picked out of them.
+    mutable std::vector<const Subsystem*> subsystemsSeen_;
+    mutable std::vector<const OverlaySource*> overlaySources_;
 };
 
 } // namespace platform

@@ -97,3 +97,21 @@ TEST_F(LegacyAnimationTest, SpawnedCopiesPlayOnTheirOwn) {
     EXPECT_FLOAT_EQ(copy.transform().find("Body")->localPosition().y, 1.0f);
     EXPECT_FLOAT_EQ(bodyY(), 0.0f);
 }
+
+TEST_F(LegacyAnimationTest, ChannelsOnlyAnotherClipAnimatesAreLeftAsCodeSetThem) {
+    t.frames(2);
+    Transform& arm = *body->transform().find("Arm");
+    arm.setLocalScale({3, 3, 3}); // only the jump animates the arm's scale
+    t.frames(2);
+    EXPECT_TRUE(anim->isPlaying("RunLegacy"));
+    EXPECT_EQ(arm.localScale(), Vec3(3));
+    EXPECT_FLOAT_EQ(bodyX(), 0.5f);
+    ASSERT_TRUE(anim->play("JumpLegacy"));
+    t.frames(1);
+    EXPECT_EQ(arm.localScale(), Vec3(2));
+    ASSERT_TRUE(anim->crossFade("RunLegacy", 0.25f));
+    arm.setLocalScale({4, 4, 4});
+    t.frames(1);
+    // Half way through the fade from the jump (scale 2) to the run (the scale as it stands).
+    EXPECT_EQ(arm.localScale(), Vec3(3));
+}

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string_view>
+
 using namespace platform;
 using testing_support::TestEngine;
 
@@ -110,4 +113,77 @@ TEST(Transforms, FindsChildrenByPath) {
     EXPECT_EQ(reused, "A/B/C");
     a.writePath(reused);
     EXPECT_EQ(reused, "A");
+}
+
+// Physics and rendering keep a transform's version and skip it while it reads the same, so every
+// change above it must show, even one made while its world values are still to be recomputed, and
+// nothing else may.
+TEST(Transforms, VersionMovesWithEveryChangeOnTheWayToTheRootAndOnlyThen) {
+    TestEngine t;
+    GameObject& top = t->createObject("Top");
+    GameObject& mid = t->createObject("Mid");
+    GameObject& other = t->createObject("Other");
+    GameObject& leaf = t->createObject("Leaf");
+    mid.transform().setParent(&top.transform());
+    other.transform().setParent(&top.transform());
+    leaf.transform().setParent(&mid.transform());
+    leaf.transform().setLocalPosition({1, 0, 0});
+    Transform& l = leaf.transform();
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool readBetween; ///< read the leaf's world values before the change
+    };
+    const Case cases[] = {
+        {"own position",
+         [&] {
+             l.setLocalPosition({2, 0, 0});
+         },
+         true},
+        {"parent",
+         [&] {
+             mid.transform().setLocalPosition({0, 1, 0});
+         },
+         true},
+        {"grandparent",
+         [&] {
+             top.transform().setPosition({0, 0, 5});
+         },
+         true},
+        {"grandparent again, leaf unread",
+         [&] {
+             top.transform().setPosition({0, 0, 7});
+         },
+         false},
+        {"parent then grandparent, leaf unread",
+         [&] {
+             mid.transform().setLocalScale({2, 2, 2});
+             top.transform().setLocalEulerAngles({0, 90, 0});
+         },
+         false},
+        {"re-parented to a sibling of its parent", [&] { l.setParent(&other.transform(), false); }, true},
+        {"back under its first parent", [&] { l.setParent(&mid.transform(), false); }, false},
+        {"a sibling of the parent moves: no change",
+         [&] {
+             other.transform().setLocalPosition({3, 3, 3});
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.readBetween) (void)l.position();
+        const std::uint64_t before = l.version();
+        const Vec3 worldBefore = l.position();
+        EXPECT_EQ(l.version(), before) << "reading changed the version";
+        c.change();
+        const Vec3 expected = Vec3(l.parent()->localToWorldMatrix() * Vec4(l.localPosition(), 1));
+        expectVec(l.position(), expected, 1e-5f);
+        if (std::string_view(c.what).ends_with("no change")) {
+            EXPECT_EQ(l.version(), before);
+            expectVec(l.position(), worldBefore, 0);
+        } else {
+            EXPECT_NE(l.version(), before);
+        }
+    }
 }
