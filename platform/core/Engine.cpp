@@ -594,6 +594,13 @@ GameObject& Engine::instantiate(const Template& t, Transform* parent) {
     return copy;
 }
 
+GameObject& Engine::instantiateInactive(const Template& t) {
+    GameObject& copy = cloneTree(t.root(), Region::Scene, false, nullptr);
+    copy.activeSelf_ = false;
+    birth(copy);
+    return copy;
+}
+
 GameObject& Engine::instantiate(const Template& t, const Vec3& position, const Quat& rotation,
                                 Transform* parent) {
     GameObject& copy = cloneTree(t.root(), Region::Scene, false, parent);

@@ -81,6 +81,10 @@ public:
     GameObject& instantiate(const Template& source, Transform* parent = nullptr);
     GameObject& instantiate(const Template& source, const Vec3& position, const Quat& rotation,
                             Transform* parent = nullptr);
+    /// A copy of the template at the scene root, switched off before any hook of it runs: made
+    /// ahead of need (a pool filled at scene start), it wakes when first shown exactly as a copy
+    /// made at that moment would.
+    GameObject& instantiateInactive(const Template& source);
     /// Keeps a root object (the root of `o`) alive across scene loads.
     void dontDestroyOnLoad(GameObject& o);
 
