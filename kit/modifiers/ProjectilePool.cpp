@@ -58,9 +58,9 @@ void ProjectilePool::Prewarm(int count) {
     if (!_projectilePool) onEnable();
     if (!_projectilePrefab) return;
     const int target = std::min(count, _projectilePool->maxSize());
-    if (_projectilePool->countInactive() >= target) return;
-    // Taking every waiting one and making the rest, then giving them back in reverse, leaves the
-    // waiting ones on top in their order: the next shot takes what it would have taken anyway.
+    // Taking the waiting ones from the top and making the rest, then giving them back in reverse,
+    // leaves the waiting ones on top in their order: the next shot takes what it would have taken
+    // anyway. Ones gone with an earlier scene are dropped on the way, as Get drops them.
     std::vector<platform::Ref<Projectile>> taken;
     taken.reserve(static_cast<std::size_t>(target));
     warming_ = true;

@@ -124,6 +124,23 @@ TEST(ProjectilePool, PrewarmFillsUpToMaxSizeWithSwitchedOffCopiesAndKeepsTheLast
     EXPECT_EQ(f.pool->_projectilePool->countInactive(), 98);
 }
 
+TEST(ProjectilePool, PrewarmReplacesProjectilesGoneWithTheirScene) {
+    ProjectileFixture f;
+    f.pool->Prewarm(3);
+    for (Projectile* p : f.t->findObjectsOfType<Projectile>(true))
+        f.t->destroy(p->gameObject());
+    f.t.frames(1);
+    f.pool->Prewarm(3);
+    EXPECT_EQ(f.t->findObjectsOfType<Projectile>(true).size(), 3u);
+    EXPECT_TRUE(f.t->findObjectsOfType<Projectile>().empty());
+    for (int i = 0; i < 3; ++i) {
+        Projectile* p = f.pool->Get();
+        ASSERT_NE(p, nullptr);
+        EXPECT_TRUE(p->gameObject().activeSelf());
+    }
+    EXPECT_EQ(f.t->findObjectsOfType<Projectile>(true).size(), 3u); // no more were made
+}
+
 TEST(ProjectilePool, ProjectilesGoneWithTheirSceneAreReplacedNotHandedOut) {
     ProjectileFixture f;
     Projectile* p = f.pool->Get();
