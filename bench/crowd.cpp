@@ -190,8 +190,14 @@ void BM_FrozenCrowdRidingFrame(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_CrowdOrganizingFrame)->Arg(50)->Arg(100)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CrowdPull)->Arg(50)->Arg(100)->Arg(200)->Arg(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CrowdOrganizingFrame)
+    ->Arg(50)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CrowdPull)->Arg(50)->Arg(100)->Arg(200)->Arg(500)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CrowdAppearingFrame)
     ->Arg(50)
     ->Arg(100)

@@ -23,6 +23,13 @@ void BattleAreaTrigger::start() {
     if (!enemy) return;
     enemy->Initialize();
     enemy->AddPopulation(_populationCountToAdd);
+    waitingPrefab_ = _battleAreaPrefab.get();
+    if (waitingPrefab_) _waitingBattleArea = &engine().instantiateInactive(*waitingPrefab_);
+}
+
+void BattleAreaTrigger::onDestroy() {
+    if (platform::GameObject* waiting = _waitingBattleArea.get()) engine().destroy(*waiting);
+    _waitingBattleArea = nullptr;
 }
 
 void BattleAreaTrigger::onTriggerEnter(platform::Collider& other) {
@@ -46,7 +53,19 @@ void BattleAreaTrigger::onTriggerEnter(platform::Collider& other) {
     const platform::GameObject* point = ally->CrowdOrganizingPoint.get();
     const platform::Vec3 allyPoint = point ? point->transform().position() : ally->transform().position();
     const platform::Vec3 midpoint = (transform().position() + allyPoint) * 0.5f;
-    platform::GameObject& spawned = engine().instantiate(*prefab, midpoint, platform::Quat{1, 0, 0, 0});
+    platform::GameObject* waiting = _waitingBattleArea.get();
+    _waitingBattleArea = nullptr;
+    if (waiting && waitingPrefab_ != prefab) {
+        // The template was swapped since start: the copy made then is not this battle's arena.
+        engine().destroy(*waiting);
+        waiting = nullptr;
+    }
+    if (waiting) {
+        waiting->transform().setPositionAndRotation(midpoint, platform::Quat{1, 0, 0, 0});
+        waiting->setActive(true);
+    }
+    platform::GameObject& spawned =
+        waiting ? *waiting : engine().instantiate(*prefab, midpoint, platform::Quat{1, 0, 0, 0});
     BattleArea* area = spawned.getComponent<BattleArea>();
     _battleArea = area;
     if (!area) {

@@ -28,9 +28,16 @@ public:
 
     void start() override;
     void onTriggerEnter(platform::Collider& other) override;
+    void onDestroy() override;
 
 private:
     void OnBattleFinished(BattleResult battleResult);
+
+    /// The arena of the first battle, made at start and switched off before any of its hooks ran:
+    /// shown at the midpoint it wakes exactly as one spawned there, and the trigger spawns nothing
+    /// in play. Later battles (after a loss) spawn theirs.
+    platform::Ref<platform::GameObject> _waitingBattleArea;
+    const platform::Template* waitingPrefab_ = nullptr;
 };
 
 } // namespace Vantor

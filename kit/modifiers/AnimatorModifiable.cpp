@@ -20,6 +20,17 @@ void AnimatorModifiable::Initialize() {
     if (Interfaces::ITransformator* transformator = _transformator.get())
         keepConnected(
             transformator->Transformed().connect(this, &AnimatorModifiable::Transformator_Transformed));
+    BindWaitingModels();
+}
+
+void AnimatorModifiable::BindWaitingModels() {
+    // The models of the other levels wait switched off, never played, until the member first
+    // reaches them; binding their animators now keeps that moment, in the middle of play, from
+    // building their state machines. Only once: later their state is their own.
+    if (waitingModelsBound_) return;
+    waitingModelsBound_ = true;
+    for (platform::Animator* animator : gameObject().getComponentsInChildren<platform::Animator>(true))
+        if (animator != _defaultAnimator.get() && !animator->gameObject().activeSelf()) animator->rebind();
 }
 
 void AnimatorModifiable::SetMove(int id, float value) {

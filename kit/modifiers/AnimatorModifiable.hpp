@@ -31,6 +31,9 @@ public:
 
 private:
     void Transformator_Transformed(platform::GameObject* obj);
+    void BindWaitingModels();
+
+    bool waitingModelsBound_ = false;
 };
 
 } // namespace Vantor::Modifiables

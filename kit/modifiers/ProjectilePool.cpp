@@ -4,6 +4,9 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/Template.hpp"
 
+#include <algorithm>
+#include <vector>
+
 namespace Vantor::DataAssets {
 
 void ProjectilePool::reflect(platform::TypeBuilder<ProjectilePool>& t) {
@@ -18,12 +21,15 @@ void ProjectilePool::onEnable() {
     _projectilePool = std::make_unique<platform::ObjectPool<Entry>>(
         [this]() -> Entry {
             if (!_projectilePrefab) return nullptr;
-            platform::GameObject& copy = platform::Engine::current().instantiate(*_projectilePrefab);
+            platform::Engine& engine = platform::Engine::current();
+            platform::GameObject& copy = warming_ ? engine.instantiateInactive(*_projectilePrefab)
+                                                  : engine.instantiate(*_projectilePrefab);
             Projectile* projectile = copy.getComponentInChildren<Projectile>(true);
             if (projectile) projectile->Pool(this);
             return projectile;
         },
-        [](Entry& p) {
+        [this](Entry& p) {
+            if (warming_) return;
             if (Projectile* projectile = p.get()) projectile->gameObject().setActive(true);
         },
         [](Entry& p) {
@@ -46,6 +52,29 @@ Projectile* ProjectilePool::Get() {
         if (Projectile* p = projectile.get()) return p;
         if (!hadFree) return nullptr;
     }
+}
+
+void ProjectilePool::Prewarm(int count) {
+    if (!_projectilePool) onEnable();
+    if (!_projectilePrefab) return;
+    const int target = std::min(count, _projectilePool->maxSize());
+    // Taking the waiting ones from the top and making the rest, then giving them back in reverse,
+    // leaves the waiting ones on top in their order: the next shot takes what it would have taken
+    // anyway. Ones gone with an earlier scene are dropped on the way, as Get drops them.
+    std::vector<platform::Ref<Projectile>> taken;
+    taken.reserve(static_cast<std::size_t>(target));
+    warming_ = true;
+    while (static_cast<int>(taken.size()) < target) {
+        const bool hadFree = _projectilePool->countInactive() > 0;
+        platform::Ref<Projectile> projectile = _projectilePool->get();
+        if (projectile.get())
+            taken.push_back(projectile);
+        else if (!hadFree)
+            break; // the template makes no projectile
+    }
+    for (auto it = taken.rbegin(); it != taken.rend(); ++it)
+        _projectilePool->release(*it);
+    warming_ = false;
 }
 
 void ProjectilePool::Release(Projectile& projectile) {

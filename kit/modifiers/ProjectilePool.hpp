@@ -28,8 +28,15 @@ public:
     Projectile* Get();
     /// Hides the projectile and keeps it, or removes it when `_maxSize` are already kept.
     void Release(Projectile& projectile);
+    /// Fills the pool up to `count` waiting projectiles (at most `_maxSize`) with copies that stay
+    /// switched off until a shot takes them, so steady shooting spawns nothing. The next Get still
+    /// hands back the projectile released last.
+    void Prewarm(int count);
 
     void onEnable() override;
+
+private:
+    bool warming_ = false;
 };
 
 } // namespace Vantor::DataAssets

@@ -20,6 +20,8 @@ public:
 
 private:
     void Shoot();
+    /// Fills the pools of the members' guns for the most shots that can be in flight at once.
+    void PrewarmPools();
 };
 
 } // namespace Vantor::GenericModifiers

@@ -69,11 +69,36 @@ void StackManager::Depopulate(PopulatedEntity& populatedEntity) {
     }
 }
 
+void StackManager::Initialize() {
+    PopulationManagerBase::Initialize();
+    const platform::Template* prefab = _collectableEntityPrefab.get();
+    if (!_shouldThrowLostCollectable || !prefab) return;
+    const auto count = static_cast<std::size_t>(std::max(0, maxPopulationCount));
+    _waitingCollectables.erase(_waitingCollectables.begin(),
+                               _waitingCollectables.begin() +
+                                   static_cast<std::ptrdiff_t>(_nextWaitingCollectable));
+    _nextWaitingCollectable = 0;
+    _waitingCollectables.reserve(count);
+    while (_waitingCollectables.size() < count)
+        _waitingCollectables.emplace_back(&engine().instantiateInactive(*prefab));
+}
+
 void StackManager::ThrowCollectable(const Vec3& position) {
     const platform::Template* prefab = _collectableEntityPrefab.get();
     if (!prefab) return;
     const float r = engine().random().range(-2.0f, 2.0f);
-    platform::GameObject& copy = engine().instantiate(*prefab, position, platform::math::identity());
+    // Oldest first, so the thrown copies stand in the root list in the order they were thrown.
+    platform::GameObject* waiting = nullptr;
+    while (!waiting && _nextWaitingCollectable < _waitingCollectables.size())
+        waiting = _waitingCollectables[_nextWaitingCollectable++].get();
+    platform::GameObject* made = waiting;
+    if (waiting) {
+        waiting->transform().setPositionAndRotation(position, platform::math::identity());
+        waiting->setActive(true);
+    } else {
+        made = &engine().instantiate(*prefab, position, platform::math::identity());
+    }
+    platform::GameObject& copy = *made;
     auto* thrown = copy.getComponent<Throwable>();
     if (!thrown) return;
     thrown->Throw(transform().right() * r + transform().forward() * 8.0f);

@@ -8,7 +8,9 @@
 #include "kit/population/PopulationManagerBase.hpp"
 #include "platform/core/Math.hpp"
 
+#include <cstddef>
 #include <optional>
+#include <vector>
 
 namespace platform {
 class ParticleSystem;
@@ -38,6 +40,9 @@ public:
 
     static void reflect(platform::TypeBuilder<StackManager>& t);
 
+    /// Builds the pool and, when lost items are thrown, one switched-off copy of the collectable
+    /// template for each item the stack can hold.
+    void Initialize() override;
     /// Hides the entity and every item after it (front to back), throwing the followers when set.
     void Depopulate(PopulatedEntity::PopulatedEntity& populatedEntity) override;
 
@@ -50,6 +55,12 @@ protected:
 private:
     void ThrowCollectable(const platform::Vec3& position);
     void MoveAndRotateStackItems();
+
+    /// Copies of `_collectableEntityPrefab` made at initialisation that no hook has reached yet: a
+    /// throw shows one, which then wakes exactly as a copy made at that moment, so losing items in
+    /// play spawns nothing until they run out. Each is used once.
+    std::vector<platform::Ref<platform::GameObject>> _waitingCollectables;
+    std::size_t _nextWaitingCollectable = 0;
 };
 
 } // namespace Vantor::PopulationManagers

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <unordered_set>
 
 #ifndef STACKRUN_ASSETS_DIR
 #define STACKRUN_ASSETS_DIR "assets"
@@ -325,8 +324,13 @@ void Engine::teardownComponent(Component& c) {
 
 void Engine::teardown(GameObject& root) {
     ++teardownDepth_;
-    std::vector<GameObject*> order;
-    std::vector<GameObject*> stack{&root};
+    // Removal hooks never tear down or free a tree themselves (they queue removals), so the kept
+    // walk lists are free for this one.
+    std::vector<GameObject*>& order = treeOrder_;
+    std::vector<GameObject*>& stack = treeStack_;
+    order.clear();
+    stack.clear();
+    stack.push_back(&root);
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
@@ -352,6 +356,7 @@ void Engine::teardown(GameObject& root) {
             }
     for (GameObject* o : order)
         o->activeInHierarchy_ = false;
+    order.clear();
     --teardownDepth_;
 }
 
@@ -374,27 +379,39 @@ void Engine::freeTree(GameObject& root) {
 
 void Engine::freeTrees(const std::vector<GameObject*>& roots) {
     // Handles, not pointers: a tree listed after one of its ancestors is gone by its turn.
-    std::vector<Handle> handles;
-    std::unordered_set<const GameObject*> detached;
+    std::vector<Handle>& handles = doomedHandles_;
+    std::vector<const GameObject*>& detached = detachedRoots_;
+    handles.clear();
+    detached.clear();
     for (GameObject* o : roots) {
         handles.push_back(o->handle_);
-        if (!o->transform_.parent_) detached.insert(o);
+        if (!o->transform_.parent_) detached.push_back(o);
     }
-    for (auto& list : roots_)
-        std::erase_if(list, [&](const GameObject* o) { return detached.count(o) != 0; });
+    std::sort(detached.begin(), detached.end());
+    const auto isDetached = [&](const GameObject* o) {
+        return std::binary_search(detached.begin(), detached.end(), o);
+    };
+    if (!detached.empty())
+        for (auto& list : roots_)
+            std::erase_if(list, isDetached);
     for (Handle h : handles) {
         GameObject* o = objects_.get(h);
         if (!o) continue;
-        if (detached.count(o))
+        if (isDetached(o))
             freeDetachedTree(*o);
         else
             freeTree(*o);
     }
+    handles.clear();
+    detached.clear();
 }
 
 void Engine::freeDetachedTree(GameObject& root) {
-    std::vector<GameObject*> order;
-    std::vector<GameObject*> stack{&root};
+    std::vector<GameObject*>& order = treeOrder_;
+    std::vector<GameObject*>& stack = treeStack_;
+    order.clear();
+    stack.clear();
+    stack.push_back(&root);
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
@@ -422,25 +439,33 @@ void Engine::freeDetachedTree(GameObject& root) {
         }
         store_.pop_back();
     }
+    order.clear();
 }
 
 void Engine::processRemovals() {
     while (!removeObjects_.empty() || !removeComponents_.empty()) {
-        std::vector<Handle> comps;
+        // Swapped, not moved: both lists of each pair keep their storage for the next frame.
+        std::vector<Handle>& comps = removingComponents_;
+        comps.clear();
         comps.swap(removeComponents_);
         for (Handle h : comps)
             if (Component* c = components_.get(h)) {
                 teardownComponent(*c);
                 detachComponent(*c);
             }
-        std::vector<Handle> objs;
+        comps.clear();
+        std::vector<Handle>& objs = removingObjects_;
+        objs.clear();
         objs.swap(removeObjects_);
         for (Handle h : objs)
             if (GameObject* o = objects_.get(h)) teardown(*o);
-        std::vector<GameObject*> doomed;
+        std::vector<GameObject*>& doomed = doomed_;
+        doomed.clear();
         for (Handle h : objs)
             if (GameObject* o = objects_.get(h)) doomed.push_back(o);
+        objs.clear();
         freeTrees(doomed);
+        doomed.clear();
     }
 }
 
@@ -565,6 +590,13 @@ GameObject& Engine::instantiate(const GameObject& source, Transform* parent) {
 
 GameObject& Engine::instantiate(const Template& t, Transform* parent) {
     GameObject& copy = cloneTree(t.root(), Region::Scene, false, parent);
+    birth(copy);
+    return copy;
+}
+
+GameObject& Engine::instantiateInactive(const Template& t) {
+    GameObject& copy = cloneTree(t.root(), Region::Scene, false, nullptr);
+    copy.activeSelf_ = false;
     birth(copy);
     return copy;
 }

@@ -81,6 +81,10 @@ public:
     GameObject& instantiate(const Template& source, Transform* parent = nullptr);
     GameObject& instantiate(const Template& source, const Vec3& position, const Quat& rotation,
                             Transform* parent = nullptr);
+    /// A copy of the template at the scene root, switched off before any hook of it runs: made
+    /// ahead of need (a pool filled at scene start), it wakes when first shown exactly as a copy
+    /// made at that moment would.
+    GameObject& instantiateInactive(const Template& source);
     /// Keeps a root object (the root of `o`) alive across scene loads.
     void dontDestroyOnLoad(GameObject& o);
 
@@ -189,6 +193,16 @@ private:
     std::size_t childSnapshotDepth_ = 0;
     std::vector<Handle> removeObjects_;
     std::vector<Handle> removeComponents_;
+    // Working lists of the end-of-frame removals, kept between frames so that removing objects
+    // allocates nothing once they have grown: the queues being carried out (new requests go to the
+    // queues above meanwhile), the trees and their walk order, the roots taken out of the root lists.
+    std::vector<Handle> removingObjects_;
+    std::vector<Handle> removingComponents_;
+    std::vector<GameObject*> doomed_;
+    std::vector<Handle> doomedHandles_;
+    std::vector<const GameObject*> detachedRoots_;
+    std::vector<GameObject*> treeOrder_;
+    std::vector<GameObject*> treeStack_;
     double physicsOwed_ = 0;
     bool quit_ = false;
 };

@@ -237,7 +237,11 @@ struct TriggerScene {
 TEST(BattleAreaTrigger, AddsItsCrowdAtSceneStartAndSpawnsTheArenaHalfWay) {
     TriggerScene ts(3, 4);
     EXPECT_EQ(CrowdScene::shown(*ts.enemy), 4);
+    // The arena waits switched off from scene start; entering shows it rather than spawning.
+    EXPECT_EQ(ts.s->findObjectOfType<BattleArea>(), nullptr);
+    const std::size_t roots = ts.s->roots(platform::Region::Scene).size();
     ts.enter();
+    EXPECT_EQ(ts.s->roots(platform::Region::Scene).size(), roots);
     ASSERT_TRUE(ts.trigger->_battleArea);
     EXPECT_EQ(ts.probe->began, 1);
     EXPECT_EQ(ts.probe->ended, 0);

@@ -54,9 +54,12 @@ TEST(ProjectileShooterModifier, EveryShownMemberFiresFromItsMuzzleAlongItsFacing
     ASSERT_TRUE(pool);
     f.t.runner().setStepLength(0.25f);
     f.t.frames(1);
-    EXPECT_EQ(pool->_projectilePool->countAll(), 0);
+    EXPECT_EQ(pool->_projectilePool->countActive(), 0);
+    // Filled when the modifier met its population: a volley takes waiting projectiles.
+    const int made = pool->_projectilePool->countAll();
     f.t.frames(1); // 0.5 s: one volley
     ASSERT_EQ(pool->_projectilePool->countActive(), 3);
+    EXPECT_EQ(pool->_projectilePool->countAll(), made);
     const std::vector<Projectile*> flying = f.t->findObjectsOfType<Projectile>();
     ASSERT_EQ(flying.size(), 3u);
     for (GameObject* m : f.members(true)) {

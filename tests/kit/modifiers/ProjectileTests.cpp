@@ -103,6 +103,44 @@ TEST(ProjectilePool, KeepsAtMostMaxSizeReleasedAndRemovesTheRest) {
     EXPECT_EQ(f.pool->Get(), out[99]);
 }
 
+TEST(ProjectilePool, PrewarmFillsUpToMaxSizeWithSwitchedOffCopiesAndKeepsTheLastReleasedOnTop) {
+    ProjectileFixture f;
+    Projectile* released = f.pool->Get();
+    f.pool->Release(*released);
+    f.pool->Prewarm(250);
+    EXPECT_EQ(f.pool->_projectilePool->countAll(), 100);
+    EXPECT_EQ(f.pool->_projectilePool->countInactive(), 100);
+    EXPECT_TRUE(f.t->findObjectsOfType<Projectile>().empty()); // none of them is shown
+    EXPECT_EQ(f.pool->Get(), released);
+    // A waiting copy flies like a new one, and taking it makes nothing.
+    Projectile& p = f.fire({0, 1, 0});
+    EXPECT_NE(&p, released);
+    EXPECT_TRUE(p.gameObject().activeInHierarchy());
+    EXPECT_EQ(f.pool->_projectilePool->countAll(), 100);
+    f.t.seconds(0.5f);
+    EXPECT_NEAR(p.transform().position().z, 5.0f, 0.25f);
+    f.pool->Prewarm(10); // already full enough: nothing changes
+    EXPECT_EQ(f.pool->_projectilePool->countAll(), 100);
+    EXPECT_EQ(f.pool->_projectilePool->countInactive(), 98);
+}
+
+TEST(ProjectilePool, PrewarmReplacesProjectilesGoneWithTheirScene) {
+    ProjectileFixture f;
+    f.pool->Prewarm(3);
+    for (Projectile* p : f.t->findObjectsOfType<Projectile>(true))
+        f.t->destroy(p->gameObject());
+    f.t.frames(1);
+    f.pool->Prewarm(3);
+    EXPECT_EQ(f.t->findObjectsOfType<Projectile>(true).size(), 3u);
+    EXPECT_TRUE(f.t->findObjectsOfType<Projectile>().empty());
+    for (int i = 0; i < 3; ++i) {
+        Projectile* p = f.pool->Get();
+        ASSERT_NE(p, nullptr);
+        EXPECT_TRUE(p->gameObject().activeSelf());
+    }
+    EXPECT_EQ(f.t->findObjectsOfType<Projectile>(true).size(), 3u); // no more were made
+}
+
 TEST(ProjectilePool, ProjectilesGoneWithTheirSceneAreReplacedNotHandedOut) {
     ProjectileFixture f;
     Projectile* p = f.pool->Get();

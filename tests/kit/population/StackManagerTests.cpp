@@ -27,7 +27,7 @@ struct StackFixture {
     std::vector<PopulatedEntity*> disabled;
     int lastDied = 0;
 
-    explicit StackFixture(int maxPopulation = 10) {
+    explicit StackFixture(int maxPopulation = 10, bool throwing = false) {
         installPhysics(t.engine());
         installTweens(t.engine());
         Vantor::registerKit(t.engine());
@@ -39,6 +39,7 @@ struct StackFixture {
         stack->populatedEntityPrefab = t->assets().load<Template>("kit/population/stack_item.json");
         stack->_collectableEntityPrefab = t->assets().load<Template>("kit/population/thrown_item.json");
         stack->instantiateRoot = &root;
+        stack->_shouldThrowLostCollectable = throwing;
         stack->Initialize();
         const void* me = this;
         stack->PopulationChanged.subscribe(me, Event<int>::Handler([this](int n) { changes.push_back(n); }));
@@ -74,14 +75,19 @@ TEST(StackHits, AHitKnocksOffTheItemAndEveryItemBehindIt) {
         int hit;
         bool throwing;
         int thrown;
+        bool throwingFromTheStart; // the copies to throw are made with the pool, none in the hit
     };
     for (const Case c :
-         {Case{"third of five, throwing", 2, true, 2}, Case{"third of five", 2, false, 0},
-          Case{"last of five, throwing", 4, true, 0}, Case{"first of five, throwing", 0, true, 4}}) {
+         {Case{"third of five, throwing", 2, true, 2, false}, Case{"third of five", 2, false, 0, false},
+          Case{"last of five, throwing", 4, true, 0, false},
+          Case{"first of five, throwing", 0, true, 4, false},
+          Case{"first of five, throwing made ready", 0, true, 4, true},
+          Case{"third of five, throwing made ready", 2, true, 2, true}}) {
         SCOPED_TRACE(c.name);
-        StackFixture f;
+        StackFixture f(10, c.throwingFromTheStart);
         f.stack->_shouldThrowLostCollectable = c.throwing;
         f.build(5);
+        const std::size_t rootsBefore = f.t->roots(Region::Scene).size();
         const std::vector<PopulatedEntity*> before = f.chain();
         std::vector<Vec3> followers;
         for (std::size_t i = static_cast<std::size_t>(c.hit) + 1; i < before.size(); ++i)
@@ -96,6 +102,9 @@ TEST(StackHits, AHitKnocksOffTheItemAndEveryItemBehindIt) {
         ASSERT_GE(hidden.size(), lost.size());
         for (std::size_t i = 0; i < lost.size(); ++i)
             EXPECT_EQ(hidden[hidden.size() - lost.size() + i].get(), lost[i]) << "appended in the order lost";
+        if (c.throwingFromTheStart) {
+            EXPECT_EQ(f.t->roots(Region::Scene).size(), rootsBefore) << "thrown copies were made ahead";
+        }
         EXPECT_TRUE(f.changes.empty()) << "a hit raises no PopulationChanged";
         EXPECT_EQ(f.lastDied, 0);
         const auto throws = f.t->findObjectsOfType<CollectablePopulationEffect>();

@@ -1,10 +1,13 @@
 #include "support/TestEngine.hpp"
 
 #include "platform/core/SceneLoader.hpp"
+#include "platform/core/Template.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 using namespace platform;
 using testing_support::TestEngine;
@@ -71,6 +74,32 @@ TEST_F(LifecycleTest, SpawnedDuringAFrameStartsNextFrameThenStepsInOrder) {
     EXPECT_EQ(take(), (V{"r:start", "r:update", "r:late"}));
     t.frames(1); // 0.033 s owed: one physics step before the frame step
     EXPECT_EQ(take(), (V{"r:fixed", "r:update", "r:late"}));
+}
+
+TEST(LifecycleOfCopiesMadeAhead, ACopyMadeSwitchedOffRunsNoHookUntilShownThenWakesAsANewCopy) {
+    const auto dir = std::filesystem::temp_directory_path() / "stackrun-lifecycle-ahead";
+    std::filesystem::create_directories(dir / "core");
+    std::ofstream(dir / "core" / "recorded.json")
+        << R"({"root": {"name": "Copy", "components": [{"type": "Recorder", "fields": {"label": "c"}}]}})";
+    std::vector<std::string> events;
+    g_events = &events;
+    {
+        TestEngine t(dir.string());
+        t.engine().registry().component<Recorder>("Recorder");
+        const Template* tpl = t->assets().load<Template>("core/recorded.json");
+        ASSERT_TRUE(tpl);
+        GameObject& copy = t->instantiateInactive(*tpl);
+        EXPECT_FALSE(copy.activeSelf());
+        EXPECT_EQ(copy.getComponent<Recorder>()->label, "c"); // the template's field values
+        t.frames(2);
+        EXPECT_TRUE(events.empty());
+        copy.setActive(true);
+        EXPECT_EQ(events, (V{"c:awake", "c:enable"}));
+        events.clear();
+        t.frames(1); // the third frame owes a physics step
+        EXPECT_EQ(events, (V{"c:start", "c:fixed", "c:update", "c:late"}));
+    }
+    g_events = nullptr;
 }
 
 TEST_F(LifecycleTest, HiddenAndShownAgainAndRemoved) {
