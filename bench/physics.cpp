@@ -218,8 +218,9 @@ struct BareSettle {
     }
 };
 
+/// Kept out of line so a profiler can take the timed steps apart from the set-up.
 template <class World>
-double timeSteps(World& w, int steps) {
+[[gnu::noinline]] double timeSteps(World& w, int steps) {
     const auto t0 = Clock::now();
     for (int i = 0; i < steps; ++i)
         w.step();
@@ -294,6 +295,28 @@ void Asleep500_SyncPass(benchmark::State& state) {
     state.counters["sleeping"] = world.sleeping();
 }
 BENCHMARK(Asleep500_SyncPass)->Unit(benchmark::kMicrosecond);
+
+/// The engine's whole step with everything asleep, alone, for profiling; timed per step.
+void Asleep500_EngineStep(benchmark::State& state) {
+    EngineSettle world(Layout::Rest);
+    for (int i = 0; i < 200; ++i)
+        world.step();
+    for (auto _ : state)
+        world.step();
+    state.counters["sleeping"] = world.sleeping();
+}
+BENCHMARK(Asleep500_EngineStep)->Unit(benchmark::kMicrosecond);
+
+/// The same for the bare world.
+void Asleep500_BareStep(benchmark::State& state) {
+    BareSettle world(Layout::Rest);
+    for (int i = 0; i < 200; ++i)
+        world.step();
+    for (auto _ : state)
+        world.step();
+    state.counters["sleeping"] = world.sleeping();
+}
+BENCHMARK(Asleep500_BareStep)->Unit(benchmark::kMicrosecond);
 
 void Settle500_Engine(benchmark::State& state) {
     for (auto _ : state) {

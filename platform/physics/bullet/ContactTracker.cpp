@@ -27,7 +27,12 @@ Handle bodyHandleOf(const ObjectTag& tag) {
 
 } // namespace
 
-void ContactTracker::collect(btDispatcher& dispatcher) {
+void ContactTracker::collect(btDispatcher& dispatcher, bool changed) {
+    if (!changed) {
+        events_.clear();
+        points_.clear();
+        return;
+    }
     now_.clear();
     const int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {

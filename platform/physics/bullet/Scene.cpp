@@ -49,16 +49,42 @@ bool ridesOn(const btCollisionObject* a, const btCollisionObject* b) {
     return false;
 }
 
+} // namespace
+
 /// A kinematic body carried by a dynamic one follows every push it gives it, and sweeps with the
 /// speed that push caused, so it would drive its carrier ever faster. Such pairs still meet and
 /// report their contacts; the solver just never sees them.
+///
+/// It also notes whether any manifold may have changed since the pair tracker last read them: a
+/// manifold changes only when it is made, released or emptied, or when its pair gets a narrowphase.
+/// A world at rest gives none of these, and the tracker need not read its manifolds at all.
 class Dispatcher final : public btCollisionDispatcher {
 public:
     using btCollisionDispatcher::btCollisionDispatcher;
     bool needsResponse(const btCollisionObject* a, const btCollisionObject* b) override {
         return btCollisionDispatcher::needsResponse(a, b) && !ridesOn(a, b) && !ridesOn(b, a);
     }
+    btPersistentManifold* getNewManifold(const btCollisionObject* a, const btCollisionObject* b) override {
+        manifoldsChanged_ = true;
+        return btCollisionDispatcher::getNewManifold(a, b);
+    }
+    void releaseManifold(btPersistentManifold* m) override {
+        manifoldsChanged_ = true;
+        btCollisionDispatcher::releaseManifold(m);
+    }
+    void clearManifold(btPersistentManifold* m) override {
+        manifoldsChanged_ = true;
+        btCollisionDispatcher::clearManifold(m);
+    }
+    void noteManifoldsChanged() { manifoldsChanged_ = true; }
+    /// Whether anything may have changed a manifold since the last call.
+    bool takeManifoldsChanged() { return std::exchange(manifoldsChanged_, false); }
+
+private:
+    bool manifoldsChanged_ = true;
 };
+
+namespace {
 
 /// Spare records kept at most; more than a pool of projectiles or a crowd's churn needs.
 constexpr std::size_t kSpareRecords = 1024;
@@ -550,6 +576,7 @@ void Scene::dropStaleContacts() {
         const ObjectTag* ta = tagOf(a);
         const ObjectTag* tb = tagOf(b);
         if (!(ta && ta->contactsStale) && !(tb && tb->contactsStale)) continue;
+        dispatcher_->noteManifoldsChanged();
         m.clearManifold();
         m.setContactBreakingThreshold(relative ? std::min(threshold(a, ta), threshold(b, tb))
                                                : gContactBreakingThreshold);
@@ -642,15 +669,27 @@ void Scene::applyProps(BodyRecord& b, bool initial) {
 // ---- Keeping Bullet in step with the transforms ----------------------------------------------------
 
 void Scene::detectChanges() {
-    for (auto& cp : colliders_) {
-        ColliderRecord& r = *cp;
+    // As the bodies' pass: records first, then the components and objects they point to.
+    constexpr std::size_t kRecordsAhead = 16, kTargetsAhead = 8;
+    const std::size_t n = colliders_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kRecordsAhead < n) __builtin_prefetch(colliders_[i + kRecordsAhead].get());
+        if (i + kTargetsAhead < n) {
+            const ColliderRecord& ahead = *colliders_[i + kTargetsAhead];
+            const auto* c = reinterpret_cast<const char*>(ahead.collider);
+            __builtin_prefetch(c);
+            __builtin_prefetch(&ahead.collider->center);
+            __builtin_prefetch(c + sizeof(Collider));
+            if (ahead.object) __builtin_prefetch(&ahead.collider->gameObject());
+        }
+        ColliderRecord& r = *colliders_[i];
         if (r.ownerDirty) continue;
         const bool trigger = r.collider->isTrigger && !r.isCharacter;
         if (trigger != r.triggerSeen) {
             markOwnerDirty(r);
             continue;
         }
-        if (r.collider->shape() != r.shapeSeen) {
+        if (!r.collider->hasShape(r.shapeSeen)) {
             if (r.object) {
                 refitOwnObject(r);
             } else if (r.owner && !refit(*r.owner)) {
@@ -674,6 +713,21 @@ bool Scene::propsAsApplied(const BodyRecord& b) {
            (static_cast<std::uint32_t>(rb.constraints) == b.constraints);
 }
 
+void Scene::prefetchTargets(const BodyRecord& b) {
+    __builtin_prefetch(&b.rb->mass);
+    __builtin_prefetch(&b.rb->constraints);
+    const Transform& t = b.object->transform();
+    __builtin_prefetch(b.object);
+    __builtin_prefetch(&t);
+    __builtin_prefetch(reinterpret_cast<const char*>(&t + 1) - 1);
+}
+
+bool Scene::untouched(const BodyRecord& b) {
+    const GameObject& o = *b.object;
+    return b.inWorld & !b.membersOnChildren & !b.hasMovePosition & !b.hasMoveRotation &
+           (o.transform().version() == b.versionSeen) & (o.layer() == b.tag.layer) & propsAsApplied(b);
+}
+
 void Scene::sync() {
     // Boxes moved here are moved again by the step; their pairs are searched once, there.
     broadphase_->holdPairSearch(true);
@@ -683,8 +737,21 @@ void Scene::sync() {
     const bool globalsChanged = owner_.gravity != gravitySeen_ || dt != stepSeen_;
     gravitySeen_ = owner_.gravity;
     stepSeen_ = dt;
-    for (auto& b : bodies_)
-        syncBody(*b, globalsChanged);
+    // The pass follows a chain of pointers per body (record, component, object, transform) and
+    // would wait on each link; fetching the records and then their targets some bodies ahead
+    // lets those waits overlap.
+    constexpr std::size_t kRecordsAhead = 16, kTargetsAhead = 8;
+    const std::size_t n = bodies_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kRecordsAhead < n) __builtin_prefetch(bodies_[i + kRecordsAhead].get());
+        if (i + kTargetsAhead < n) prefetchTargets(*bodies_[i + kTargetsAhead]);
+        BodyRecord& b = *bodies_[i];
+        if (!globalsChanged && untouched(b)) {
+            noteCarrier(b, false);
+            continue;
+        }
+        syncBody(b, globalsChanged);
+    }
     for (ColliderRecord* c : ownObjects_)
         syncOwnObject(*c);
     dropStaleContacts();
@@ -767,18 +834,21 @@ void Scene::noteCarrier(BodyRecord& b, bool reshaped) {
 
 void Scene::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                          const btDispatcherInfo& info) {
+    auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    // Nothing awake on either side: the default callback would leave the pair alone as well.
+    if (!dispatcher.needsCollision(o0, o1)) return;
     // Two kinematic bodies carried by one parent since the pair's last narrowphase still touch
     // exactly as they did, and kinematic pairs give the solver nothing: the manifold stands.
-    if (pair.m_algorithm) {
-        const auto* a = static_cast<const ObjectTag*>(
-            static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject)->getUserPointer());
-        const auto* b = static_cast<const ObjectTag*>(
-            static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject)->getUserPointer());
+    if (pair.m_algorithm && o0->isKinematicObject() && o1->isKinematicObject()) {
+        const auto* a = static_cast<const ObjectTag*>(o0->getUserPointer());
+        const auto* b = static_cast<const ObjectTag*>(o1->getUserPointer());
         if (a && b && a->kind == ObjectKind::Body && b->kind == ObjectKind::Body) {
             const Transform* carrier = a->body->carriedBy();
             if (carrier && carrier == b->body->carriedBy()) return;
         }
     }
+    static_cast<Dispatcher&>(dispatcher).noteManifoldsChanged();
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
@@ -956,7 +1026,7 @@ void Scene::step(float dt) {
     writeBack();
     simulating_ = false;
     aabbsStale_ = true;
-    contacts_.collect(*dispatcher_);
+    contacts_.collect(*dispatcher_, dispatcher_->takeManifoldsChanged());
     contacts_.dispatch(engine_);
 }
 

@@ -28,6 +28,8 @@ class Transform;
 
 namespace platform::bullet {
 
+class Dispatcher;
+
 class Scene final : public btOverlapFilterCallback {
 public:
     static constexpr float kLinearSleepSpeed = 0.1f;
@@ -98,6 +100,10 @@ private:
     void applyProps(BodyRecord& b, bool initial);
     /// Whether the body's own fields still read what was last handed to Bullet.
     static bool propsAsApplied(const BodyRecord& b);
+    /// Nothing written since the last pass (fields, transform, layer, queued moves): what most
+    /// bodies show most steps, told apart from the rest by plain reads.
+    static bool untouched(const BodyRecord& b);
+    static void prefetchTargets(const BodyRecord& b);
     void syncBody(BodyRecord& b, bool globalsChanged);
     void placeBody(BodyRecord& b, const Pose& objectPose, bool teleport);
     void memberVersionsSeen(BodyRecord& b);
@@ -139,7 +145,7 @@ private:
     Engine& engine_;
     PhysicsWorld& owner_;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
-    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<Dispatcher> dispatcher_;
     std::unique_ptr<Broadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
