@@ -148,7 +148,14 @@ void Scene::setLayerCollision(int a, int b, bool collide) {
         layerRows_[a] &= ~(1u << b);
         layerRows_[b] &= ~(1u << a);
     }
-    if (layerRows_[a] != before) refilterAll_ = true;
+    if (layerRows_[a] == before) return;
+    refilterAll_ = true;
+    // The proxies carry their layers' rows for the pair filter, which must read the new ones
+    // from now on, as the records' layers do.
+    for (auto& b : bodies_)
+        if (b->inWorld) b->body->getBroadphaseHandle()->m_collisionFilterMask = layerMask(b->tag.layer);
+    for (ColliderRecord* c : ownObjects_)
+        c->object->getBroadphaseHandle()->m_collisionFilterMask = layerMask(c->tag.layer);
 }
 
 bool Scene::layersCollide(int a, int b) const {
@@ -157,6 +164,9 @@ bool Scene::layersCollide(int a, int b) const {
 }
 
 bool Scene::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    // Layers first, from the proxies themselves (each carries its layer's bit and row): most of
+    // the boxes a moving one meets are turned away here without a look at either object.
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask)) return false;
     const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
     const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
     const auto* a = static_cast<const ObjectTag*>(o0->getUserPointer());
@@ -477,7 +487,7 @@ void Scene::rebuild(BodyRecord& b) {
     b.versionSeen = t.version();
     b.scaleSeen = t.lossyScale();
     b.tag.layer = b.rb->gameObject().layer();
-    world_->addRigidBody(b.body.get());
+    world_->addRigidBody(b.body.get(), layerGroup(b.tag.layer), layerMask(b.tag.layer));
     b.inWorld = true;
     b.body->activate(true);
     b.wasAwake = true;
@@ -591,7 +601,7 @@ void Scene::dropStaleContacts() {
 void Scene::readdBody(BodyRecord& b) {
     if (!b.inWorld) return;
     world_->removeRigidBody(b.body.get());
-    world_->addRigidBody(b.body.get());
+    world_->addRigidBody(b.body.get(), layerGroup(b.tag.layer), layerMask(b.tag.layer));
     b.body->activate(true);
 }
 
@@ -941,7 +951,7 @@ void Scene::createOwnObject(ColliderRecord& r) {
 }
 
 void Scene::addToWorld(ColliderRecord& r) {
-    world_->addCollisionObject(r.object.get());
+    world_->addCollisionObject(r.object.get(), layerGroup(r.tag.layer), layerMask(r.tag.layer));
     // Still things sleep like Bullet's static bodies, so pairs with sleeping bodies cost nothing;
     // things that move (controllers, triggers riding on bodies) stay awake.
     const bool still = !r.isCharacter && !r.owner;

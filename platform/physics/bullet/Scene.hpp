@@ -61,6 +61,10 @@ public:
     CharacterController::CollisionFlags moveCharacter(CharacterController& cc, const Vec3& displacement);
 
     void setLayerCollision(int a, int b, bool collide);
+    /// What a proxy of a thing on the layer carries for the pair filter: the layer's bit and the
+    /// row of layers it meets. The filter's layer test is then one AND of the two proxies' words.
+    static int layerGroup(int layer) { return static_cast<int>(1u << layer); }
+    int layerMask(int layer) const { return static_cast<int>(layerRows_[layer]); }
     bool layersCollide(int a, int b) const;
 
     // ---- Used by Rigidbody ---------------------------------------------------------------------
