@@ -35,7 +35,15 @@ void ContactTracker::collect(btDispatcher& dispatcher, bool changed) {
     }
     now_.clear();
     const int n = dispatcher.getNumManifolds();
+    // A manifold is large: its point count and bodies sit at its end, its first distance near its
+    // start. Both lines are fetched some manifolds ahead, so the waits for them overlap.
+    constexpr int kAhead = 8;
     for (int i = 0; i < n; ++i) {
+        if (i + kAhead < n) {
+            const btPersistentManifold* ahead = dispatcher.getManifoldByIndexInternal(i + kAhead);
+            __builtin_prefetch(&ahead->getContactPoint(0));
+            __builtin_prefetch(&ahead->getContactPoint(MANIFOLD_CACHE_SIZE - 1) + 1);
+        }
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         if (!touching(*m)) continue;
         const ObjectTag* a = tagOf(m->getBody0());

@@ -4,6 +4,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/physics/Rigidbody.hpp"
+#include "platform/physics/bullet/Memory.hpp"
 #include "platform/physics/bullet/Shapes.hpp"
 
 #include <algorithm>
@@ -14,6 +15,9 @@
 namespace platform::bullet {
 
 namespace {
+
+// Before main, so before any Bullet object: a block must go back to the allocator it came from.
+[[maybe_unused]] const bool kFreedMemoryKept = (keepFreedMemory(), true);
 
 constexpr int kCollisionFlagsTrigger = btCollisionObject::CF_NO_CONTACT_RESPONSE;
 
@@ -418,9 +422,25 @@ void Scene::flush() {
                 ++d;
             b->depth = d;
         }
-        std::stable_sort(bodies_.begin(), bodies_.end(),
-                         [](const auto& x, const auto& y) { return x->depth < y->depth; });
+        sortByDepth();
     }
+}
+
+void Scene::sortByDepth() {
+    // Stable, as a counting sort through kept buffers: the standard stable sort takes a buffer
+    // from the heap every time, and crowds change membership every few frames.
+    int deepest = 0;
+    for (const auto& b : bodies_)
+        deepest = std::max(deepest, b->depth);
+    depthStarts_.assign(static_cast<std::size_t>(deepest) + 2, 0);
+    for (const auto& b : bodies_)
+        ++depthStarts_[static_cast<std::size_t>(b->depth) + 1];
+    for (std::size_t d = 1; d < depthStarts_.size(); ++d)
+        depthStarts_[d] += depthStarts_[d - 1];
+    sorted_.resize(bodies_.size());
+    for (auto& b : bodies_)
+        sorted_[depthStarts_[static_cast<std::size_t>(b->depth)]++] = std::move(b);
+    bodies_.swap(sorted_);
 }
 
 void Scene::rebuild(BodyRecord& b) {

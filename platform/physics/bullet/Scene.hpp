@@ -85,6 +85,7 @@ private:
     void sync();
     void detectChanges();
     void flush();
+    void sortByDepth();
     void writeBack();
     /// Notes whether the body moved only with its parent, for the narrowphase to skip.
     void noteCarrier(BodyRecord& b, bool reshaped);
@@ -160,6 +161,9 @@ private:
     /// Parents before children, so written-back poses compose.
     std::vector<std::unique_ptr<BodyRecord>> bodies_;
     std::vector<std::unique_ptr<ColliderRecord>> colliders_;
+    /// Scratch of the depth sort, kept between sorts.
+    std::vector<std::unique_ptr<BodyRecord>> sorted_;
+    std::vector<std::size_t> depthStarts_;
     /// Records of components that left the world, with their Bullet objects, for the next ones.
     std::vector<std::unique_ptr<BodyRecord>> spareBodies_;
     std::vector<std::unique_ptr<ColliderRecord>> spareColliders_;
