@@ -31,6 +31,10 @@ public:
     /// Delivers the queued events.
     void dispatch(Engine& engine);
     std::size_t touchingPairs() const { return before_.size(); }
+    /// Writes the pair's key halves into a new manifold's companion ids, which Bullet leaves to its
+    /// users: the tracker then reads a manifold without following it to its objects. Zero marks a
+    /// pair that reports nothing (no body or controller on either side).
+    static void label(btPersistentManifold& m);
 
 private:
     struct Entry {

@@ -70,7 +70,9 @@ public:
     }
     btPersistentManifold* getNewManifold(const btCollisionObject* a, const btCollisionObject* b) override {
         manifoldsChanged_ = true;
-        return btCollisionDispatcher::getNewManifold(a, b);
+        btPersistentManifold* m = btCollisionDispatcher::getNewManifold(a, b);
+        ContactTracker::label(*m);
+        return m;
     }
     void releaseManifold(btPersistentManifold* m) override {
         manifoldsChanged_ = true;
@@ -866,8 +868,9 @@ void Scene::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatch
                          const btDispatcherInfo& info) {
     auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-    // Nothing awake on either side: the default callback would leave the pair alone as well.
-    if (!dispatcher.needsCollision(o0, o1)) return;
+    // Nothing awake on either side: the default callback would leave the pair alone as well, so
+    // its manifold stands as it was.
+    if (!o0->isActive() && !o1->isActive()) return;
     // Two kinematic bodies carried by one parent since the pair's last narrowphase still touch
     // exactly as they did, and kinematic pairs give the solver nothing: the manifold stands.
     if (pair.m_algorithm && o0->isKinematicObject() && o1->isKinematicObject()) {
