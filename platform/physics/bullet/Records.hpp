@@ -31,6 +31,8 @@ enum class ObjectKind : std::uint8_t {
     Character, ///< a character controller's capsule
 };
 
+enum class ColliderKind : std::uint8_t { Other, Box, Sphere, Capsule, Controller };
+
 /// Hung on every Bullet collision object as its user pointer.
 struct ObjectTag {
     ObjectKind kind = ObjectKind::Static;
@@ -119,6 +121,9 @@ struct alignas(64) ColliderRecord {
     bool ownerDirty = true;
     bool isCharacter = false;
     bool triggerSeen = false;
+    /// The collider's exact kind, when it is one of the engine's own: its shape is then compared
+    /// without a virtual call, which would read one more line of the component.
+    ColliderKind kind = ColliderKind::Other;
 
     BodyRecord* owner = nullptr;
     /// The own object's shape.

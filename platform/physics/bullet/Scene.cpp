@@ -3,13 +3,17 @@
 #include "platform/core/Assert.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/physics/BoxCollider.hpp"
+#include "platform/physics/CapsuleCollider.hpp"
 #include "platform/physics/Rigidbody.hpp"
+#include "platform/physics/SphereCollider.hpp"
 #include "platform/physics/bullet/Memory.hpp"
 #include "platform/physics/bullet/Shapes.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <typeinfo>
 #include <utility>
 
 namespace platform::bullet {
@@ -91,6 +95,46 @@ private:
 };
 
 namespace {
+
+ColliderKind kindOf(const Collider& c) {
+    const std::type_info& t = typeid(c);
+    if (t == typeid(BoxCollider)) return ColliderKind::Box;
+    if (t == typeid(SphereCollider)) return ColliderKind::Sphere;
+    if (t == typeid(CapsuleCollider)) return ColliderKind::Capsule;
+    if (t == typeid(CharacterController)) return ColliderKind::Controller;
+    return ColliderKind::Other;
+}
+
+/// Whether the collider still has the shape its record was built from. The record's shape came
+/// from this very collider, so a kind of the engine's own needs only its own fields compared (the
+/// rest hold that kind's defaults), read straight from the component.
+bool hasShape(const ColliderRecord& r) {
+    const Collider& c = *r.collider;
+    const ColliderShape& s = r.shapeSeen;
+    switch (r.kind) {
+    case ColliderKind::Box: {
+        const auto& box = static_cast<const BoxCollider&>(c);
+        return box.center == s.center && box.size == s.size;
+    }
+    case ColliderKind::Sphere: {
+        const auto& sphere = static_cast<const SphereCollider&>(c);
+        return sphere.center == s.center && sphere.radius == s.radius;
+    }
+    case ColliderKind::Capsule: {
+        const auto& capsule = static_cast<const CapsuleCollider&>(c);
+        return capsule.center == s.center && capsule.radius == s.radius && capsule.height == s.height &&
+               capsule.direction == s.direction;
+    }
+    case ColliderKind::Controller: {
+        const auto& controller = static_cast<const CharacterController&>(c);
+        return controller.center == s.center && controller.radius == s.radius &&
+               controller.height == s.height;
+    }
+    case ColliderKind::Other:
+        break;
+    }
+    return c.hasShape(s);
+}
 
 /// Spare records kept at most; more than a pool of projectiles or a crowd's churn needs.
 constexpr std::size_t kSpareRecords = 1024;
@@ -291,6 +335,7 @@ void Scene::addCollider(Collider& c) {
     }
     rec->collider = &c;
     rec->isCharacter = dynamic_cast<CharacterController*>(&c) != nullptr;
+    rec->kind = kindOf(c);
     rec->index = colliders_.size();
     rec->ownerDirty = false;
     c.record_ = rec.get();
@@ -708,11 +753,8 @@ void Scene::detectChanges() {
         if (i + kRecordsAhead < n) __builtin_prefetch(colliders_[i + kRecordsAhead].get());
         if (i + kTargetsAhead < n) {
             const ColliderRecord& ahead = *colliders_[i + kTargetsAhead];
-            const auto* c = reinterpret_cast<const char*>(ahead.collider);
-            __builtin_prefetch(c);
             __builtin_prefetch(&ahead.collider->center);
-            __builtin_prefetch(c + sizeof(Collider));
-            if (ahead.object) __builtin_prefetch(&ahead.collider->gameObject());
+            __builtin_prefetch(reinterpret_cast<const char*>(ahead.collider) + sizeof(Collider));
         }
         ColliderRecord& r = *colliders_[i];
         if (r.ownerDirty) continue;
@@ -721,7 +763,7 @@ void Scene::detectChanges() {
             markOwnerDirty(r);
             continue;
         }
-        if (!r.collider->hasShape(r.shapeSeen)) {
+        if (!hasShape(r)) {
             if (r.object) {
                 refitOwnObject(r);
             } else if (r.owner && !refit(*r.owner)) {
@@ -749,7 +791,6 @@ void Scene::prefetchTargets(const BodyRecord& b) {
     __builtin_prefetch(&b.rb->mass);
     __builtin_prefetch(&b.rb->constraints);
     const Transform& t = b.object->transform();
-    __builtin_prefetch(b.object);
     __builtin_prefetch(&t);
     __builtin_prefetch(reinterpret_cast<const char*>(&t + 1) - 1);
 }
@@ -850,7 +891,7 @@ void Scene::noteCarrier(BodyRecord& b, bool reshaped) {
     // Only kinematic bodies are carried; forgetting the carrier makes one that turns kinematic
     // count as moved alone in its first step.
     if (!b.kinematic) {
-        b.carrierSeen = nullptr;
+        if (b.carrierSeen) b.carrierSeen = nullptr;
         return;
     }
     const Transform& t = b.object->transform();
@@ -897,7 +938,7 @@ void Scene::writeBack() {
     for (auto& bp : bodies_) {
         BodyRecord& b = *bp;
         // The step just run gave every pair of this body its narrowphase, or kept it rightly.
-        b.movedAlone = false;
+        if (b.movedAlone) b.movedAlone = false;
         if (!b.inWorld) continue;
         Transform& t = b.object->transform();
         if (b.kinematic) {
