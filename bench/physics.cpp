@@ -9,7 +9,8 @@
 // run, alternating which goes first; the figure to read is the ratio engine / bare.
 // Asleep500 is the same comparison for 500 boxes standing asleep on the ground: Bullet has little
 // to do there, so it shows the engine's fixed cost per body and step; Asleep500_SyncPass times the
-// engine's own pass over those bodies alone.
+// engine's own pass over those bodies alone, and Asleep500_EngineStep / Asleep500_BareStep each side's
+// whole step alone, timed per step, for a profiler to take apart.
 //
 // GrowingIn/N: N capsule bodies standing apart on a ground box, all growing from 0.01 to full size
 // over 25 steps as a crowd's show tween grows its members. Timed per step of the grow-in; the same
