@@ -9,7 +9,8 @@
 // run, alternating which goes first; the figure to read is the ratio engine / bare.
 // Asleep500 is the same comparison for 500 boxes standing asleep on the ground: Bullet has little
 // to do there, so it shows the engine's fixed cost per body and step; Asleep500_SyncPass times the
-// engine's own pass over those bodies alone.
+// engine's own pass over those bodies alone, and Asleep500_EngineStep / Asleep500_BareStep each side's
+// whole step alone, timed per step, for a profiler to take apart.
 //
 // GrowingIn/N: N capsule bodies standing apart on a ground box, all growing from 0.01 to full size
 // over 25 steps as a crowd's show tween grows its members. Timed per step of the grow-in; the same
@@ -218,8 +219,9 @@ struct BareSettle {
     }
 };
 
+/// Kept out of line so a profiler can take the timed steps apart from the set-up.
 template <class World>
-double timeSteps(World& w, int steps) {
+[[gnu::noinline]] double timeSteps(World& w, int steps) {
     const auto t0 = Clock::now();
     for (int i = 0; i < steps; ++i)
         w.step();
@@ -294,6 +296,28 @@ void Asleep500_SyncPass(benchmark::State& state) {
     state.counters["sleeping"] = world.sleeping();
 }
 BENCHMARK(Asleep500_SyncPass)->Unit(benchmark::kMicrosecond);
+
+/// The engine's whole step with everything asleep, alone, for profiling; timed per step.
+void Asleep500_EngineStep(benchmark::State& state) {
+    EngineSettle world(Layout::Rest);
+    for (int i = 0; i < 200; ++i)
+        world.step();
+    for (auto _ : state)
+        world.step();
+    state.counters["sleeping"] = world.sleeping();
+}
+BENCHMARK(Asleep500_EngineStep)->Unit(benchmark::kMicrosecond);
+
+/// The same for the bare world.
+void Asleep500_BareStep(benchmark::State& state) {
+    BareSettle world(Layout::Rest);
+    for (int i = 0; i < 200; ++i)
+        world.step();
+    for (auto _ : state)
+        world.step();
+    state.counters["sleeping"] = world.sleeping();
+}
+BENCHMARK(Asleep500_BareStep)->Unit(benchmark::kMicrosecond);
 
 void Settle500_Engine(benchmark::State& state) {
     for (auto _ : state) {

@@ -10,4 +10,8 @@ ColliderShape BoxCollider::shape() const {
     return s;
 }
 
+bool BoxCollider::hasShape(const ColliderShape& s) const {
+    return BoxCollider::shape() == s;
+}
+
 } // namespace platform

@@ -13,6 +13,7 @@ public:
         t.field("size", &BoxCollider::size);
     }
     ColliderShape shape() const override;
+    bool hasShape(const ColliderShape& s) const override;
 };
 
 } // namespace platform

@@ -12,4 +12,8 @@ ColliderShape CapsuleCollider::shape() const {
     return s;
 }
 
+bool CapsuleCollider::hasShape(const ColliderShape& s) const {
+    return CapsuleCollider::shape() == s;
+}
+
 } // namespace platform

@@ -19,6 +19,7 @@ public:
             .field("direction", &CapsuleCollider::direction);
     }
     ColliderShape shape() const override;
+    bool hasShape(const ColliderShape& s) const override;
 };
 
 } // namespace platform

@@ -16,6 +16,10 @@ ColliderShape CharacterController::shape() const {
     return s;
 }
 
+bool CharacterController::hasShape(const ColliderShape& s) const {
+    return CharacterController::shape() == s;
+}
+
 CharacterController::CollisionFlags CharacterController::move(const Vec3& displacement) {
     if (!world() || !inWorld()) {
         // Not in a world (hidden, disabled or no physics installed): a plain move.

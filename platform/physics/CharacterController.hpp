@@ -44,6 +44,7 @@ public:
     CollisionFlags collisionFlags() const { return flags_; }
 
     ColliderShape shape() const override;
+    bool hasShape(const ColliderShape& s) const override;
 
 private:
     friend class bullet::Scene;

@@ -51,6 +51,9 @@ public:
     bool inWorld() const { return record_ != nullptr; }
 
     virtual ColliderShape shape() const = 0;
+    /// Whether shape() reads `s`; the physics world asks it of every collider every step, so each
+    /// kind answers without handing a whole shape back.
+    virtual bool hasShape(const ColliderShape& s) const { return shape() == s; }
 
     void onEnable() override;
     void onDisable() override;

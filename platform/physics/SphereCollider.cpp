@@ -10,4 +10,8 @@ ColliderShape SphereCollider::shape() const {
     return s;
 }
 
+bool SphereCollider::hasShape(const ColliderShape& s) const {
+    return SphereCollider::shape() == s;
+}
+
 } // namespace platform

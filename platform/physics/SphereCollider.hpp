@@ -13,6 +13,7 @@ public:
         t.field("radius", &SphereCollider::radius);
     }
     ColliderShape shape() const override;
+    bool hasShape(const ColliderShape& s) const override;
 };
 
 } // namespace platform

@@ -2,6 +2,8 @@
 
 #include "platform/physics/bullet/Records.hpp"
 
+#include <immintrin.h>
+
 namespace platform::bullet {
 
 namespace {
@@ -15,17 +17,14 @@ bool sameVolume(const btDbvtVolume& a, const btDbvtVolume& b) {
     return a.Mins() == b.Mins() && a.Maxs() == b.Maxs();
 }
 
-/// Files every box overlapping the moved one as a pair, as the broadphase's own search does.
-struct PairFinder : btDbvt::ICollide {
-    btDbvtBroadphase& broadphase;
-    explicit PairFinder(btDbvtBroadphase& b) : broadphase(b) {}
-    void Process(const btDbvtNode* other, const btDbvtNode* moved) override {
-        if (other == moved) return;
-        broadphase.m_paircache->addOverlappingPair(static_cast<btDbvtProxy*>(other->data),
-                                                   static_cast<btDbvtProxy*>(moved->data));
-        ++broadphase.m_newpairs;
-    }
-};
+/// The boxes overlap, closed on every side: the test of the base's search, done on all three axes
+/// at once, as a search meets a node it cannot predict at every step.
+bool overlaps(const btDbvtVolume& a, const __m128 bMin, const __m128 bMax) {
+    const __m128 aMin = _mm_loadu_ps(a.Mins().m_floats);
+    const __m128 aMax = _mm_loadu_ps(a.Maxs().m_floats);
+    const __m128 apart = _mm_or_ps(_mm_cmpgt_ps(aMin, bMax), _mm_cmpgt_ps(bMin, aMax));
+    return (_mm_movemask_ps(apart) & 7) == 0;
+}
 
 } // namespace
 
@@ -33,24 +32,26 @@ void Broadphase::setAabb(btBroadphaseProxy* absProxy, const btVector3& aabbMin, 
                          btDispatcher* dispatcher) {
     auto* proxy = static_cast<btDbvtProxy*>(absProxy);
     ObjectTag* tag = tagOf(*proxy);
+    // The base only places the leaf; the search is ours, over the same trees in the same order
+    // with the same outcome, made when the base would have made it: when the leaf left the still
+    // set or grew out of its margin.
+    const bool wasStill = proxy->stage == STAGECOUNT;
+    const btDbvtVolume before = proxy->leaf->volume;
+    m_deferedcollide = true;
+    btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+    m_deferedcollide = false;
     if (holding_ && tag) {
-        m_deferedcollide = true;
-        btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
-        m_deferedcollide = false;
         owe(*proxy, *tag);
         return;
     }
-    if (!tag || tag->owingIndex < 0) {
-        btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
-        return;
+    const bool moved = (wasStill && proxy->stage != STAGECOUNT) || !sameVolume(before, proxy->leaf->volume);
+    if (tag && tag->owingIndex >= 0) {
+        // An owed search is made now whether or not this move would have made one.
+        settle(*tag);
+        searchPairs(*proxy);
+    } else if (moved) {
+        searchPairs(*proxy);
     }
-    // The base searches exactly when it moves the leaf: from the still set, or out of its margin.
-    const btDbvtNode* leaf = proxy->leaf;
-    const btDbvtVolume before = leaf->volume;
-    const bool wasStill = proxy->stage == STAGECOUNT;
-    btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
-    settle(*tag);
-    if (!wasStill && proxy->leaf == leaf && sameVolume(before, proxy->leaf->volume)) searchPairs(*proxy);
 }
 
 void Broadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
@@ -85,9 +86,31 @@ void Broadphase::settle(ObjectTag& tag) {
 }
 
 void Broadphase::searchPairs(btDbvtProxy& proxy) {
-    PairFinder finder(*this);
-    m_sets[1].collideTTpersistentStack(m_sets[1].m_root, proxy.leaf, finder);
-    m_sets[0].collideTTpersistentStack(m_sets[0].m_root, proxy.leaf, finder);
+    // Every leaf whose box meets the moved one's is filed as a pair, the still set first, each
+    // tree walked depth first with the second child before the first: the order of the base's
+    // own search, so pairs enter the cache as they would there.
+    const btDbvtNode* moved = proxy.leaf;
+    const __m128 min = _mm_loadu_ps(moved->volume.Mins().m_floats);
+    const __m128 max = _mm_loadu_ps(moved->volume.Maxs().m_floats);
+    for (const btDbvt* tree : {&m_sets[1], &m_sets[0]}) {
+        if (!tree->m_root) continue;
+        stack_.clear();
+        stack_.push_back(tree->m_root);
+        while (!stack_.empty()) {
+            const btDbvtNode* n = stack_.back();
+            stack_.pop_back();
+            if (!overlaps(n->volume, min, max)) continue;
+            if (n->isinternal()) {
+                __builtin_prefetch(n->childs[0]);
+                __builtin_prefetch(n->childs[1]);
+                stack_.push_back(n->childs[0]);
+                stack_.push_back(n->childs[1]);
+            } else if (n != moved) {
+                m_paircache->addOverlappingPair(static_cast<btDbvtProxy*>(n->data), &proxy);
+                ++m_newpairs;
+            }
+        }
+    }
     m_needcleanup = true;
 }
 

@@ -31,6 +31,8 @@ private:
 
     bool holding_ = false;
     std::vector<btDbvtProxy*> owing_;
+    /// The nodes still to visit in a pair search; kept, so a search allocates nothing.
+    std::vector<const btDbvtNode*> stack_;
 };
 
 } // namespace platform::bullet

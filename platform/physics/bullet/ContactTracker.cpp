@@ -27,16 +27,36 @@ Handle bodyHandleOf(const ObjectTag& tag) {
 
 } // namespace
 
-void ContactTracker::collect(btDispatcher& dispatcher) {
+void ContactTracker::label(btPersistentManifold& m) {
+    const ObjectTag* a = tagOf(m.getBody0());
+    const ObjectTag* b = tagOf(m.getBody1());
+    const bool reports = a && b && (a->hasBodyOrController() || b->hasBodyOrController());
+    m.m_companionIdA = reports ? static_cast<int>(a->id) : 0;
+    m.m_companionIdB = reports ? static_cast<int>(b->id) : 0;
+}
+
+void ContactTracker::collect(btDispatcher& dispatcher, bool changed) {
+    if (!changed) {
+        events_.clear();
+        points_.clear();
+        return;
+    }
     now_.clear();
     const int n = dispatcher.getNumManifolds();
+    // A manifold is large: its point count and bodies sit at its end, its first distance near its
+    // start. Both lines are fetched some manifolds ahead, so the waits for them overlap.
+    constexpr int kAhead = 8;
     for (int i = 0; i < n; ++i) {
+        if (i + kAhead < n) {
+            const btPersistentManifold* ahead = dispatcher.getManifoldByIndexInternal(i + kAhead);
+            __builtin_prefetch(&ahead->getContactPoint(0));
+            __builtin_prefetch(&ahead->getContactPoint(MANIFOLD_CACHE_SIZE - 1) + 1);
+        }
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-        if (!touching(*m)) continue;
-        const ObjectTag* a = tagOf(m->getBody0());
-        const ObjectTag* b = tagOf(m->getBody1());
-        if (!a || !b || (!a->hasBodyOrController() && !b->hasBodyOrController())) continue;
-        const std::uint64_t lo = std::min(a->id, b->id), hi = std::max(a->id, b->id);
+        if (m->m_companionIdA == 0 || !touching(*m)) continue;
+        const auto a = static_cast<std::uint32_t>(m->m_companionIdA);
+        const auto b = static_cast<std::uint32_t>(m->m_companionIdB);
+        const std::uint64_t lo = std::min(a, b), hi = std::max(a, b);
         now_.push_back({lo << 32 | hi, m});
     }
     // The same touching pairs in the same order as last step (a world at rest): nothing began.

@@ -25,10 +25,16 @@ public:
     static constexpr float kTouchDistance = 0.01f;
 
     /// Reads the manifolds of the step just simulated; queues events for pairs new since the last.
-    void collect(btDispatcher& dispatcher);
+    /// `changed` false says no manifold was made, released, emptied or refreshed since the last
+    /// collect: the touching pairs are last step's, in last step's order.
+    void collect(btDispatcher& dispatcher, bool changed = true);
     /// Delivers the queued events.
     void dispatch(Engine& engine);
     std::size_t touchingPairs() const { return before_.size(); }
+    /// Writes the pair's key halves into a new manifold's companion ids, which Bullet leaves to its
+    /// users: the tracker then reads a manifold without following it to its objects. Zero marks a
+    /// pair that reports nothing (no body or controller on either side).
+    static void label(btPersistentManifold& m);
 
 private:
     struct Entry {

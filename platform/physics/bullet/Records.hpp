@@ -31,12 +31,14 @@ enum class ObjectKind : std::uint8_t {
     Character, ///< a character controller's capsule
 };
 
+enum class ColliderKind : std::uint8_t { Other, Box, Sphere, Capsule, Controller };
+
 /// Hung on every Bullet collision object as its user pointer.
 struct ObjectTag {
     ObjectKind kind = ObjectKind::Static;
+    int layer = 0;
     /// New for each time a thing enters the world, never reused: contact pairs are keyed by it.
     std::uint32_t id = 0;
-    int layer = 0;
     BodyRecord* body = nullptr;         ///< Body: the body itself; Trigger: the body it rides on
     ColliderRecord* collider = nullptr; ///< Static, Trigger, Character: the collider
     /// The shape was resized in place: the cached contacts of its pairs no longer fit it.
@@ -50,53 +52,54 @@ struct ObjectTag {
     bool hasBodyOrController() const { return body != nullptr || kind == ObjectKind::Character; }
 };
 
-struct BodyRecord {
+struct alignas(64) BodyRecord {
+    // What the per-step passes read of every body comes first, in one cache line (the tag's
+    // layer included), so a body with nothing new costs them that line and the components' own.
     Rigidbody* rb = nullptr;
     /// The body's object, looked up once: the per-step pass reads its layer and transform.
     GameObject* object = nullptr;
     std::unique_ptr<btRigidBody> body;
+    std::uint64_t versionSeen = 0;
+    // What was last handed to Bullet, to see field writes.
+    float mass = 1;
+    float drag = -1;
+    float angularDrag = -1;
+    std::uint32_t constraints = 0;
+    bool kinematic = false;
+    bool gravityOn = true;
+    bool inWorld = false;
+    bool membersOnChildren = false;
+    bool hasMovePosition = false;
+    bool hasMoveRotation = false;
+    bool wasAwake = true;
+    /// Since the last step: placed by anything but its carrier's motion (or reshaped).
+    bool movedAlone = true;
+    ObjectTag tag;
+    bool shapeDirty = false;
+    bool steppedKinematic = false;
     std::unique_ptr<btCompoundShape> compound;
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     /// Every collider riding on this body (solid and trigger).
     std::vector<ColliderRecord*> members;
     /// Solid members, in the order of the compound's children.
     std::vector<ColliderRecord*> solids;
-    ObjectTag tag;
     /// The body's origin (centre of mass) in its object's frame: world units, object rotation.
     Vec3 centerOfMass{0};
     Vec3 unitInertia{1};
-    std::uint64_t versionSeen = 0;
     Vec3 scaleSeen{1};
     int depth = 0;
     std::size_t index = 0;
-    bool inWorld = false;
-    bool shapeDirty = false;
-    bool membersOnChildren = false;
-    bool wasAwake = true;
-    bool steppedKinematic = false;
     /// Kinematic bodies riding on one parent keep their places towards each other while none of
     /// them moves on its own; then their pairs need no new narrowphase. What the last sync saw:
     const Transform* carrierSeen = nullptr;
     Vec3 localPositionSeen{0};
     Quat localRotationSeen{1, 0, 0, 0};
     Vec3 localScaleSeen{1};
-    /// Since the last step: placed by anything but its carrier's motion (or reshaped).
-    bool movedAlone = true;
     /// A kinematic body carried only by its parent since the last step: that parent, else null.
     const Transform* carriedBy() const { return kinematic && !movedAlone ? carrierSeen : nullptr; }
 
-    // What was last handed to Bullet, to see field writes.
-    bool kinematic = false;
-    bool gravityOn = true;
-    float mass = 1;
-    float drag = -1;
-    float angularDrag = -1;
     float stepApplied = 0;
-    std::uint32_t constraints = 0;
     Vec3 gravityApplied{0};
-
-    bool hasMovePosition = false;
-    bool hasMoveRotation = false;
     Vec3 movePosition{0};
     Quat moveRotation{1, 0, 0, 0};
 
@@ -106,19 +109,29 @@ struct BodyRecord {
     }
 };
 
-struct ColliderRecord {
+struct alignas(64) ColliderRecord {
+    // What the per-step pass reads of every collider, in one cache line.
     Collider* collider = nullptr;
-    bool isCharacter = false;
-    BodyRecord* owner = nullptr;
+    /// What the Bullet shape was built from.
+    ColliderShape shapeSeen;
+    /// Own Bullet object: static and trigger colliders and character controllers.
+    std::unique_ptr<btCollisionObject> object;
+    int layerSeen = 0;
     /// The nearest body above must be looked up again (new, re-parented, body came or went).
     bool ownerDirty = true;
-    /// Own Bullet object: static and trigger colliders and character controllers.
+    bool isCharacter = false;
+    bool triggerSeen = false;
+    /// The collider's exact kind, when it is one of the engine's own: its shape is then compared
+    /// without a virtual call, which would read one more line of the component.
+    ColliderKind kind = ColliderKind::Other;
+
+    BodyRecord* owner = nullptr;
+    /// The own object's shape.
     std::unique_ptr<btCollisionShape> shape;
     /// Controllers: the capsule grown by the skin width, which their sweeps use.
     std::unique_ptr<btConvexShape> sweepShape;
     float sweepRadius = 0;
     float sweepSegment = 0;
-    std::unique_ptr<btCollisionObject> object;
     /// The object and shape of the last own object, kept for the next: pooled things leave the
     /// world and come back with the same shape over and over.
     std::unique_ptr<btCollisionObject> spareObject;
@@ -130,12 +143,7 @@ struct ColliderRecord {
     std::uint64_t versionSeen = 0;
     std::size_t index = 0;
     bool onBodyObject = false;
-
-    // What the Bullet shape was built from.
-    ColliderShape shapeSeen;
     Vec3 scaleSeen{1};
-    bool triggerSeen = false;
-    int layerSeen = 0;
 
     bool solidMember() const { return owner && !triggerSeen && !isCharacter; }
 };

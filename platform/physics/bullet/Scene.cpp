@@ -3,17 +3,25 @@
 #include "platform/core/Assert.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/physics/BoxCollider.hpp"
+#include "platform/physics/CapsuleCollider.hpp"
 #include "platform/physics/Rigidbody.hpp"
+#include "platform/physics/SphereCollider.hpp"
+#include "platform/physics/bullet/Memory.hpp"
 #include "platform/physics/bullet/Shapes.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <typeinfo>
 #include <utility>
 
 namespace platform::bullet {
 
 namespace {
+
+// Before main, so before any Bullet object: a block must go back to the allocator it came from.
+[[maybe_unused]] const bool kFreedMemoryKept = (keepFreedMemory(), true);
 
 constexpr int kCollisionFlagsTrigger = btCollisionObject::CF_NO_CONTACT_RESPONSE;
 
@@ -49,16 +57,84 @@ bool ridesOn(const btCollisionObject* a, const btCollisionObject* b) {
     return false;
 }
 
+} // namespace
+
 /// A kinematic body carried by a dynamic one follows every push it gives it, and sweeps with the
 /// speed that push caused, so it would drive its carrier ever faster. Such pairs still meet and
 /// report their contacts; the solver just never sees them.
+///
+/// It also notes whether any manifold may have changed since the pair tracker last read them: a
+/// manifold changes only when it is made, released or emptied, or when its pair gets a narrowphase.
+/// A world at rest gives none of these, and the tracker need not read its manifolds at all.
 class Dispatcher final : public btCollisionDispatcher {
 public:
     using btCollisionDispatcher::btCollisionDispatcher;
     bool needsResponse(const btCollisionObject* a, const btCollisionObject* b) override {
         return btCollisionDispatcher::needsResponse(a, b) && !ridesOn(a, b) && !ridesOn(b, a);
     }
+    btPersistentManifold* getNewManifold(const btCollisionObject* a, const btCollisionObject* b) override {
+        manifoldsChanged_ = true;
+        btPersistentManifold* m = btCollisionDispatcher::getNewManifold(a, b);
+        ContactTracker::label(*m);
+        return m;
+    }
+    void releaseManifold(btPersistentManifold* m) override {
+        manifoldsChanged_ = true;
+        btCollisionDispatcher::releaseManifold(m);
+    }
+    void clearManifold(btPersistentManifold* m) override {
+        manifoldsChanged_ = true;
+        btCollisionDispatcher::clearManifold(m);
+    }
+    void noteManifoldsChanged() { manifoldsChanged_ = true; }
+    /// Whether anything may have changed a manifold since the last call.
+    bool takeManifoldsChanged() { return std::exchange(manifoldsChanged_, false); }
+
+private:
+    bool manifoldsChanged_ = true;
 };
+
+namespace {
+
+ColliderKind kindOf(const Collider& c) {
+    const std::type_info& t = typeid(c);
+    if (t == typeid(BoxCollider)) return ColliderKind::Box;
+    if (t == typeid(SphereCollider)) return ColliderKind::Sphere;
+    if (t == typeid(CapsuleCollider)) return ColliderKind::Capsule;
+    if (t == typeid(CharacterController)) return ColliderKind::Controller;
+    return ColliderKind::Other;
+}
+
+/// Whether the collider still has the shape its record was built from. The record's shape came
+/// from this very collider, so a kind of the engine's own needs only its own fields compared (the
+/// rest hold that kind's defaults), read straight from the component.
+bool hasShape(const ColliderRecord& r) {
+    const Collider& c = *r.collider;
+    const ColliderShape& s = r.shapeSeen;
+    switch (r.kind) {
+    case ColliderKind::Box: {
+        const auto& box = static_cast<const BoxCollider&>(c);
+        return box.center == s.center && box.size == s.size;
+    }
+    case ColliderKind::Sphere: {
+        const auto& sphere = static_cast<const SphereCollider&>(c);
+        return sphere.center == s.center && sphere.radius == s.radius;
+    }
+    case ColliderKind::Capsule: {
+        const auto& capsule = static_cast<const CapsuleCollider&>(c);
+        return capsule.center == s.center && capsule.radius == s.radius && capsule.height == s.height &&
+               capsule.direction == s.direction;
+    }
+    case ColliderKind::Controller: {
+        const auto& controller = static_cast<const CharacterController&>(c);
+        return controller.center == s.center && controller.radius == s.radius &&
+               controller.height == s.height;
+    }
+    case ColliderKind::Other:
+        break;
+    }
+    return c.hasShape(s);
+}
 
 /// Spare records kept at most; more than a pool of projectiles or a crowd's churn needs.
 constexpr std::size_t kSpareRecords = 1024;
@@ -122,7 +198,14 @@ void Scene::setLayerCollision(int a, int b, bool collide) {
         layerRows_[a] &= ~(1u << b);
         layerRows_[b] &= ~(1u << a);
     }
-    if (layerRows_[a] != before) refilterAll_ = true;
+    if (layerRows_[a] == before) return;
+    refilterAll_ = true;
+    // The proxies carry their layers' rows for the pair filter, which must read the new ones
+    // from now on, as the records' layers do.
+    for (auto& b : bodies_)
+        if (b->inWorld) b->body->getBroadphaseHandle()->m_collisionFilterMask = layerMask(b->tag.layer);
+    for (ColliderRecord* c : ownObjects_)
+        c->object->getBroadphaseHandle()->m_collisionFilterMask = layerMask(c->tag.layer);
 }
 
 bool Scene::layersCollide(int a, int b) const {
@@ -131,6 +214,9 @@ bool Scene::layersCollide(int a, int b) const {
 }
 
 bool Scene::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    // Layers first, from the proxies themselves (each carries its layer's bit and row): most of
+    // the boxes a moving one meets are turned away here without a look at either object.
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask)) return false;
     const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
     const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
     const auto* a = static_cast<const ObjectTag*>(o0->getUserPointer());
@@ -249,6 +335,7 @@ void Scene::addCollider(Collider& c) {
     }
     rec->collider = &c;
     rec->isCharacter = dynamic_cast<CharacterController*>(&c) != nullptr;
+    rec->kind = kindOf(c);
     rec->index = colliders_.size();
     rec->ownerDirty = false;
     c.record_ = rec.get();
@@ -382,9 +469,25 @@ void Scene::flush() {
                 ++d;
             b->depth = d;
         }
-        std::stable_sort(bodies_.begin(), bodies_.end(),
-                         [](const auto& x, const auto& y) { return x->depth < y->depth; });
+        sortByDepth();
     }
+}
+
+void Scene::sortByDepth() {
+    // Stable, as a counting sort through kept buffers: the standard stable sort takes a buffer
+    // from the heap every time, and crowds change membership every few frames.
+    int deepest = 0;
+    for (const auto& b : bodies_)
+        deepest = std::max(deepest, b->depth);
+    depthStarts_.assign(static_cast<std::size_t>(deepest) + 2, 0);
+    for (const auto& b : bodies_)
+        ++depthStarts_[static_cast<std::size_t>(b->depth) + 1];
+    for (std::size_t d = 1; d < depthStarts_.size(); ++d)
+        depthStarts_[d] += depthStarts_[d - 1];
+    sorted_.resize(bodies_.size());
+    for (auto& b : bodies_)
+        sorted_[depthStarts_[static_cast<std::size_t>(b->depth)]++] = std::move(b);
+    bodies_.swap(sorted_);
 }
 
 void Scene::rebuild(BodyRecord& b) {
@@ -451,7 +554,7 @@ void Scene::rebuild(BodyRecord& b) {
     b.versionSeen = t.version();
     b.scaleSeen = t.lossyScale();
     b.tag.layer = b.rb->gameObject().layer();
-    world_->addRigidBody(b.body.get());
+    world_->addRigidBody(b.body.get(), layerGroup(b.tag.layer), layerMask(b.tag.layer));
     b.inWorld = true;
     b.body->activate(true);
     b.wasAwake = true;
@@ -550,6 +653,7 @@ void Scene::dropStaleContacts() {
         const ObjectTag* ta = tagOf(a);
         const ObjectTag* tb = tagOf(b);
         if (!(ta && ta->contactsStale) && !(tb && tb->contactsStale)) continue;
+        dispatcher_->noteManifoldsChanged();
         m.clearManifold();
         m.setContactBreakingThreshold(relative ? std::min(threshold(a, ta), threshold(b, tb))
                                                : gContactBreakingThreshold);
@@ -564,7 +668,7 @@ void Scene::dropStaleContacts() {
 void Scene::readdBody(BodyRecord& b) {
     if (!b.inWorld) return;
     world_->removeRigidBody(b.body.get());
-    world_->addRigidBody(b.body.get());
+    world_->addRigidBody(b.body.get(), layerGroup(b.tag.layer), layerMask(b.tag.layer));
     b.body->activate(true);
 }
 
@@ -642,15 +746,24 @@ void Scene::applyProps(BodyRecord& b, bool initial) {
 // ---- Keeping Bullet in step with the transforms ----------------------------------------------------
 
 void Scene::detectChanges() {
-    for (auto& cp : colliders_) {
-        ColliderRecord& r = *cp;
+    // As the bodies' pass: records first, then the components and objects they point to.
+    constexpr std::size_t kRecordsAhead = 16, kTargetsAhead = 8;
+    const std::size_t n = colliders_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kRecordsAhead < n) __builtin_prefetch(colliders_[i + kRecordsAhead].get());
+        if (i + kTargetsAhead < n) {
+            const ColliderRecord& ahead = *colliders_[i + kTargetsAhead];
+            __builtin_prefetch(&ahead.collider->center);
+            __builtin_prefetch(reinterpret_cast<const char*>(ahead.collider) + sizeof(Collider));
+        }
+        ColliderRecord& r = *colliders_[i];
         if (r.ownerDirty) continue;
         const bool trigger = r.collider->isTrigger && !r.isCharacter;
         if (trigger != r.triggerSeen) {
             markOwnerDirty(r);
             continue;
         }
-        if (r.collider->shape() != r.shapeSeen) {
+        if (!hasShape(r)) {
             if (r.object) {
                 refitOwnObject(r);
             } else if (r.owner && !refit(*r.owner)) {
@@ -674,6 +787,20 @@ bool Scene::propsAsApplied(const BodyRecord& b) {
            (static_cast<std::uint32_t>(rb.constraints) == b.constraints);
 }
 
+void Scene::prefetchTargets(const BodyRecord& b) {
+    __builtin_prefetch(&b.rb->mass);
+    __builtin_prefetch(&b.rb->constraints);
+    const Transform& t = b.object->transform();
+    __builtin_prefetch(&t);
+    __builtin_prefetch(reinterpret_cast<const char*>(&t + 1) - 1);
+}
+
+bool Scene::untouched(const BodyRecord& b) {
+    const GameObject& o = *b.object;
+    return b.inWorld & !b.membersOnChildren & !b.hasMovePosition & !b.hasMoveRotation &
+           (o.transform().version() == b.versionSeen) & (o.layer() == b.tag.layer) & propsAsApplied(b);
+}
+
 void Scene::sync() {
     // Boxes moved here are moved again by the step; their pairs are searched once, there.
     broadphase_->holdPairSearch(true);
@@ -683,8 +810,21 @@ void Scene::sync() {
     const bool globalsChanged = owner_.gravity != gravitySeen_ || dt != stepSeen_;
     gravitySeen_ = owner_.gravity;
     stepSeen_ = dt;
-    for (auto& b : bodies_)
-        syncBody(*b, globalsChanged);
+    // The pass follows a chain of pointers per body (record, component, object, transform) and
+    // would wait on each link; fetching the records and then their targets some bodies ahead
+    // lets those waits overlap.
+    constexpr std::size_t kRecordsAhead = 16, kTargetsAhead = 8;
+    const std::size_t n = bodies_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kRecordsAhead < n) __builtin_prefetch(bodies_[i + kRecordsAhead].get());
+        if (i + kTargetsAhead < n) prefetchTargets(*bodies_[i + kTargetsAhead]);
+        BodyRecord& b = *bodies_[i];
+        if (!globalsChanged && untouched(b)) {
+            noteCarrier(b, false);
+            continue;
+        }
+        syncBody(b, globalsChanged);
+    }
     for (ColliderRecord* c : ownObjects_)
         syncOwnObject(*c);
     dropStaleContacts();
@@ -751,7 +891,7 @@ void Scene::noteCarrier(BodyRecord& b, bool reshaped) {
     // Only kinematic bodies are carried; forgetting the carrier makes one that turns kinematic
     // count as moved alone in its first step.
     if (!b.kinematic) {
-        b.carrierSeen = nullptr;
+        if (b.carrierSeen) b.carrierSeen = nullptr;
         return;
     }
     const Transform& t = b.object->transform();
@@ -767,18 +907,22 @@ void Scene::noteCarrier(BodyRecord& b, bool reshaped) {
 
 void Scene::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                          const btDispatcherInfo& info) {
+    auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    // Nothing awake on either side: the default callback would leave the pair alone as well, so
+    // its manifold stands as it was.
+    if (!o0->isActive() && !o1->isActive()) return;
     // Two kinematic bodies carried by one parent since the pair's last narrowphase still touch
     // exactly as they did, and kinematic pairs give the solver nothing: the manifold stands.
-    if (pair.m_algorithm) {
-        const auto* a = static_cast<const ObjectTag*>(
-            static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject)->getUserPointer());
-        const auto* b = static_cast<const ObjectTag*>(
-            static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject)->getUserPointer());
+    if (pair.m_algorithm && o0->isKinematicObject() && o1->isKinematicObject()) {
+        const auto* a = static_cast<const ObjectTag*>(o0->getUserPointer());
+        const auto* b = static_cast<const ObjectTag*>(o1->getUserPointer());
         if (a && b && a->kind == ObjectKind::Body && b->kind == ObjectKind::Body) {
             const Transform* carrier = a->body->carriedBy();
             if (carrier && carrier == b->body->carriedBy()) return;
         }
     }
+    static_cast<Dispatcher&>(dispatcher).noteManifoldsChanged();
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
@@ -794,7 +938,7 @@ void Scene::writeBack() {
     for (auto& bp : bodies_) {
         BodyRecord& b = *bp;
         // The step just run gave every pair of this body its narrowphase, or kept it rightly.
-        b.movedAlone = false;
+        if (b.movedAlone) b.movedAlone = false;
         if (!b.inWorld) continue;
         Transform& t = b.object->transform();
         if (b.kinematic) {
@@ -871,7 +1015,7 @@ void Scene::createOwnObject(ColliderRecord& r) {
 }
 
 void Scene::addToWorld(ColliderRecord& r) {
-    world_->addCollisionObject(r.object.get());
+    world_->addCollisionObject(r.object.get(), layerGroup(r.tag.layer), layerMask(r.tag.layer));
     // Still things sleep like Bullet's static bodies, so pairs with sleeping bodies cost nothing;
     // things that move (controllers, triggers riding on bodies) stay awake.
     const bool still = !r.isCharacter && !r.owner;
@@ -956,7 +1100,7 @@ void Scene::step(float dt) {
     writeBack();
     simulating_ = false;
     aabbsStale_ = true;
-    contacts_.collect(*dispatcher_);
+    contacts_.collect(*dispatcher_, dispatcher_->takeManifoldsChanged());
     contacts_.dispatch(engine_);
 }
 

@@ -28,6 +28,8 @@ class Transform;
 
 namespace platform::bullet {
 
+class Dispatcher;
+
 class Scene final : public btOverlapFilterCallback {
 public:
     static constexpr float kLinearSleepSpeed = 0.1f;
@@ -59,6 +61,10 @@ public:
     CharacterController::CollisionFlags moveCharacter(CharacterController& cc, const Vec3& displacement);
 
     void setLayerCollision(int a, int b, bool collide);
+    /// What a proxy of a thing on the layer carries for the pair filter: the layer's bit and the
+    /// row of layers it meets. The filter's layer test is then one AND of the two proxies' words.
+    static int layerGroup(int layer) { return static_cast<int>(1u << layer); }
+    int layerMask(int layer) const { return static_cast<int>(layerRows_[layer]); }
     bool layersCollide(int a, int b) const;
 
     // ---- Used by Rigidbody ---------------------------------------------------------------------
@@ -79,6 +85,7 @@ private:
     void sync();
     void detectChanges();
     void flush();
+    void sortByDepth();
     void writeBack();
     /// Notes whether the body moved only with its parent, for the narrowphase to skip.
     void noteCarrier(BodyRecord& b, bool reshaped);
@@ -98,6 +105,10 @@ private:
     void applyProps(BodyRecord& b, bool initial);
     /// Whether the body's own fields still read what was last handed to Bullet.
     static bool propsAsApplied(const BodyRecord& b);
+    /// Nothing written since the last pass (fields, transform, layer, queued moves): what most
+    /// bodies show most steps, told apart from the rest by plain reads.
+    static bool untouched(const BodyRecord& b);
+    static void prefetchTargets(const BodyRecord& b);
     void syncBody(BodyRecord& b, bool globalsChanged);
     void placeBody(BodyRecord& b, const Pose& objectPose, bool teleport);
     void memberVersionsSeen(BodyRecord& b);
@@ -139,7 +150,7 @@ private:
     Engine& engine_;
     PhysicsWorld& owner_;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
-    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<Dispatcher> dispatcher_;
     std::unique_ptr<Broadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
@@ -150,6 +161,9 @@ private:
     /// Parents before children, so written-back poses compose.
     std::vector<std::unique_ptr<BodyRecord>> bodies_;
     std::vector<std::unique_ptr<ColliderRecord>> colliders_;
+    /// Scratch of the depth sort, kept between sorts.
+    std::vector<std::unique_ptr<BodyRecord>> sorted_;
+    std::vector<std::size_t> depthStarts_;
     /// Records of components that left the world, with their Bullet objects, for the next ones.
     std::vector<std::unique_ptr<BodyRecord>> spareBodies_;
     std::vector<std::unique_ptr<ColliderRecord>> spareColliders_;

@@ -2,6 +2,9 @@
 // placed by code and write their poses back, compounds follow the hierarchy.
 #include "PhysicsTestScene.hpp"
 
+#include <functional>
+#include <string>
+
 using namespace physics_test;
 
 namespace {
@@ -200,6 +203,55 @@ TEST(TransformSync, ColliderFieldsWrittenWhileRunningTakeEffect) {
     const float y = crate.transform().position().y;
     s.steps(10);
     EXPECT_NEAR(crate.transform().position().y, y, 1e-4f);
+}
+
+// Every shape field of every kind of collider, written directly on a still collider and on a
+// sleeping body's, reaches the world by the next step: a ray from above meets the new top.
+TEST(TransformSync, EveryShapeFieldWrittenDirectlyTakesEffect) {
+    struct Case {
+        const char* name;
+        std::function<Collider&(GameObject&)> make;
+        std::function<void(Collider&)> write;
+        float topBefore, topAfter;
+    };
+    const Case cases[] = {
+        {"box size", [](GameObject& o) -> Collider& { return o.addComponent<BoxCollider>(); },
+         [](Collider& c) { static_cast<BoxCollider&>(c).size = Vec3(1, 3, 1); }, 0.5f, 1.5f},
+        {"box center", [](GameObject& o) -> Collider& { return o.addComponent<BoxCollider>(); },
+         [](Collider& c) { c.center = Vec3(0, 1, 0); }, 0.5f, 1.5f},
+        {"sphere radius", [](GameObject& o) -> Collider& { return o.addComponent<SphereCollider>(); },
+         [](Collider& c) { static_cast<SphereCollider&>(c).radius = 1; }, 0.5f, 1.0f},
+        {"capsule height", [](GameObject& o) -> Collider& { return o.addComponent<CapsuleCollider>(); },
+         [](Collider& c) { static_cast<CapsuleCollider&>(c).height = 4; }, 1.0f, 2.0f},
+        {"capsule radius", [](GameObject& o) -> Collider& { return o.addComponent<CapsuleCollider>(); },
+         [](Collider& c) { static_cast<CapsuleCollider&>(c).radius = 0.75f; }, 1.0f, 1.0f},
+        {"capsule direction", [](GameObject& o) -> Collider& { return o.addComponent<CapsuleCollider>(); },
+         [](Collider& c) { static_cast<CapsuleCollider&>(c).direction = 0; }, 1.0f, 0.5f},
+        {"controller height",
+         [](GameObject& o) -> Collider& { return o.addComponent<CharacterController>(); },
+         [](Collider& c) { static_cast<CharacterController&>(c).height = 3; }, 1.0f, 1.5f},
+    };
+    for (const bool onBody : {false, true}) {
+        for (const Case& c : cases) {
+            if (onBody && std::string(c.name).starts_with("controller")) continue;
+            SCOPED_TRACE(std::string(c.name) + (onBody ? " on a sleeping body" : " on a still collider"));
+            PhysicsTestScene s;
+            GameObject& o = s.engine().createObject("Thing");
+            Collider& collider = c.make(o);
+            if (onBody) s.body(o, false, false);
+            s.steps(150);
+            if (onBody) {
+                ASSERT_TRUE(o.getComponent<Rigidbody>()->isSleeping());
+            }
+            RaycastHit hit;
+            ASSERT_TRUE(s.world->raycast(Vec3(0, 10, 0), Vec3(0, -1, 0), 20, hit));
+            EXPECT_NEAR(hit.point.y, c.topBefore, 1e-3f);
+            c.write(collider);
+            s.steps(1);
+            ASSERT_TRUE(s.world->raycast(Vec3(0, 10, 0), Vec3(0, -1, 0), 20, hit));
+            EXPECT_NEAR(hit.point.y, c.topAfter, 1e-3f);
+        }
+    }
 }
 
 // Kinematic siblings carried together keep their contact without a new report; one that moves on

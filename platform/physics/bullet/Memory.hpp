@@ -1,0 +1,21 @@
+#pragma once
+// Bullet's memory. A world in play keeps adding and removing things (pooled projectiles, crowd
+// members appearing and leaving, boxes moving between the broadphase's sets), and Bullet allocates
+// and frees a proxy, tree nodes or a shape for each. Freed blocks are kept here by size and handed
+// out again, so steady play reuses memory instead of asking the heap for it.
+//
+// Bullet has one allocator for the whole process, so this one is set once, before main and before
+// any Bullet object exists (a block must be freed by the allocator that gave it out). Blocks are
+// kept per thread; a thread's kept blocks stay with it when it ends.
+
+#include <cstddef>
+
+namespace platform::bullet {
+
+/// Hands Bullet the keeping allocator; the first call does it, later ones do nothing.
+void keepFreedMemory();
+
+/// Blocks kept for reuse on the calling thread, for tests.
+std::size_t keptBlocks();
+
+} // namespace platform::bullet
