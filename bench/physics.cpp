@@ -297,27 +297,18 @@ void Asleep500_SyncPass(benchmark::State& state) {
 }
 BENCHMARK(Asleep500_SyncPass)->Unit(benchmark::kMicrosecond);
 
-/// The engine's whole step with everything asleep, alone, for profiling; timed per step.
-void Asleep500_EngineStep(benchmark::State& state) {
-    EngineSettle world(Layout::Rest);
+/// One world's whole step with everything asleep, alone, for profiling; timed per step.
+template <class World>
+void Asleep500_Step(benchmark::State& state) {
+    World world(Layout::Rest);
     for (int i = 0; i < 200; ++i)
         world.step();
     for (auto _ : state)
         world.step();
     state.counters["sleeping"] = world.sleeping();
 }
-BENCHMARK(Asleep500_EngineStep)->Unit(benchmark::kMicrosecond);
-
-/// The same for the bare world.
-void Asleep500_BareStep(benchmark::State& state) {
-    BareSettle world(Layout::Rest);
-    for (int i = 0; i < 200; ++i)
-        world.step();
-    for (auto _ : state)
-        world.step();
-    state.counters["sleeping"] = world.sleeping();
-}
-BENCHMARK(Asleep500_BareStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(Asleep500_Step, EngineSettle)->Name("Asleep500_EngineStep")->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(Asleep500_Step, BareSettle)->Name("Asleep500_BareStep")->Unit(benchmark::kMicrosecond);
 
 void Settle500_Engine(benchmark::State& state) {
     for (auto _ : state) {
