@@ -2,11 +2,37 @@
 
 #include "platform/physics/bullet/Records.hpp"
 
+#if defined(__SSE__)
 #include <immintrin.h>
+#endif
 
 namespace platform::bullet {
 
 namespace {
+
+// A box corner as one register where the target has them (x, y, z and a fourth lane never
+// compared), else as three floats; both give the same answers, NaN included (never apart).
+#if defined(__SSE__)
+using Corner = __m128;
+Corner corner(const btVector3& v) {
+    return _mm_loadu_ps(v.m_floats);
+}
+bool apart(const Corner aMin, const Corner aMax, const Corner bMin, const Corner bMax) {
+    const __m128 gap = _mm_or_ps(_mm_cmpgt_ps(aMin, bMax), _mm_cmpgt_ps(bMin, aMax));
+    return (_mm_movemask_ps(gap) & 7) != 0;
+}
+#else
+struct Corner {
+    float x, y, z;
+};
+Corner corner(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+bool apart(const Corner& aMin, const Corner& aMax, const Corner& bMin, const Corner& bMax) {
+    return aMin.x > bMax.x || aMin.y > bMax.y || aMin.z > bMax.z || bMin.x > aMax.x || bMin.y > aMax.y ||
+           bMin.z > aMax.z;
+}
+#endif
 
 ObjectTag* tagOf(const btBroadphaseProxy& proxy) {
     const auto* object = static_cast<const btCollisionObject*>(proxy.m_clientObject);
@@ -19,11 +45,8 @@ bool sameVolume(const btDbvtVolume& a, const btDbvtVolume& b) {
 
 /// The boxes overlap, closed on every side: the test of the base's search, done on all three axes
 /// at once, as a search meets a node it cannot predict at every step.
-bool overlaps(const btDbvtVolume& a, const __m128 bMin, const __m128 bMax) {
-    const __m128 aMin = _mm_loadu_ps(a.Mins().m_floats);
-    const __m128 aMax = _mm_loadu_ps(a.Maxs().m_floats);
-    const __m128 apart = _mm_or_ps(_mm_cmpgt_ps(aMin, bMax), _mm_cmpgt_ps(bMin, aMax));
-    return (_mm_movemask_ps(apart) & 7) == 0;
+bool overlaps(const btDbvtVolume& a, const Corner& bMin, const Corner& bMax) {
+    return !apart(corner(a.Mins()), corner(a.Maxs()), bMin, bMax);
 }
 
 } // namespace
@@ -90,8 +113,8 @@ void Broadphase::searchPairs(btDbvtProxy& proxy) {
     // tree walked depth first with the second child before the first: the order of the base's
     // own search, so pairs enter the cache as they would there.
     const btDbvtNode* moved = proxy.leaf;
-    const __m128 min = _mm_loadu_ps(moved->volume.Mins().m_floats);
-    const __m128 max = _mm_loadu_ps(moved->volume.Maxs().m_floats);
+    const Corner min = corner(moved->volume.Mins());
+    const Corner max = corner(moved->volume.Maxs());
     for (const btDbvt* tree : {&m_sets[1], &m_sets[0]}) {
         if (!tree->m_root) continue;
         stack_.clear();

@@ -10,8 +10,9 @@ namespace platform::bullet {
 namespace {
 
 /// In front of every block: its size class (or kDirect for a block that goes back to the heap)
-/// and what the heap handed out. Sixteen bytes, so blocks keep the 16-byte alignment Bullet wants.
-struct Header {
+/// and what the heap handed out. Sixteen bytes on every target (pointers of four bytes included),
+/// so blocks keep the 16-byte alignment Bullet wants.
+struct alignas(16) Header {
     std::uint32_t sizeClass;
     std::uint32_t unused;
     void* raw;
@@ -52,8 +53,10 @@ void* allocate(std::size_t size, int alignment) {
                 --t_kept.counts[c];
                 return b;
             }
-            auto* raw = static_cast<char*>(std::malloc(kHeader + (kSmallest << c)));
-            if (!raw) return nullptr;
+            // Not every heap aligns to 16 by itself (the browser's aligns to 8).
+            void* heap = nullptr;
+            if (posix_memalign(&heap, 16, kHeader + (kSmallest << c)) != 0) return nullptr;
+            auto* raw = static_cast<char*>(heap);
             auto* h = reinterpret_cast<Header*>(raw);
             h->sizeClass = c;
             h->raw = raw;

@@ -797,8 +797,8 @@ void Scene::prefetchTargets(const BodyRecord& b) {
 
 bool Scene::untouched(const BodyRecord& b) {
     const GameObject& o = *b.object;
-    return b.inWorld & !b.membersOnChildren & !b.hasMovePosition & !b.hasMoveRotation &
-           (o.transform().version() == b.versionSeen) & (o.layer() == b.tag.layer) & propsAsApplied(b);
+    return b.inWorld && !b.membersOnChildren && !b.hasMovePosition && !b.hasMoveRotation &&
+           o.transform().version() == b.versionSeen && o.layer() == b.tag.layer && propsAsApplied(b);
 }
 
 void Scene::sync() {
