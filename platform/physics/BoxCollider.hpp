@@ -6,7 +6,7 @@ namespace platform {
 
 class BoxCollider : public Collider {
 public:
-    Vec3 size{1};
+    PhysicsField<Vec3> size{Vec3(1)};
 
     static void reflect(TypeBuilder<BoxCollider>& t) {
         reflectBase(t);

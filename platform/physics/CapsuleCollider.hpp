@@ -6,11 +6,11 @@ namespace platform {
 
 class CapsuleCollider : public Collider {
 public:
-    float radius = 0.5f;
+    PhysicsField<float> radius = 0.5f;
     /// End to end, caps included; never shorter than the two caps.
-    float height = 2;
+    PhysicsField<float> height = 2;
     /// Axis of the capsule in the object's space: 0 x, 1 y, 2 z (other values are clamped to these).
-    int direction = 1;
+    PhysicsField<int> direction = 1;
 
     static void reflect(TypeBuilder<CapsuleCollider>& t) {
         reflectBase(t);

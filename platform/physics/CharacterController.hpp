@@ -17,8 +17,9 @@ public:
         CollidedBelow = 1u << 2,
     };
 
-    float radius = 0.5f;
-    float height = 2;
+    // What the capsule is built from; the move's own settings below are read as each move is made.
+    PhysicsField<float> radius = 0.5f;
+    PhysicsField<float> height = 2;
     /// Steepest slope, in degrees, that counts as ground and can be walked up.
     float slopeLimit = 45;
     /// Tallest ledge the controller climbs without being told to.

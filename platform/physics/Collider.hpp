@@ -6,6 +6,7 @@
 
 #include "platform/core/Component.hpp"
 #include "platform/core/Math.hpp"
+#include "platform/physics/PhysicsField.hpp"
 
 #include <cstdint>
 
@@ -33,8 +34,8 @@ struct ColliderShape {
 
 class Collider : public Component {
 public:
-    Vec3 center{0};
-    bool isTrigger = false;
+    PhysicsField<Vec3> center{Vec3(0)};
+    PhysicsField<bool> isTrigger = false;
 
     template <class B>
     static void reflectBase(B& t) {

@@ -82,7 +82,7 @@ void Rigidbody::addForce(const Vec3& force, ForceMode mode) {
     if (!record_ || isKinematic) return;
     btRigidBody& b = *record_->body;
     const Vec3 factor = Scene::linearFactor(constraints);
-    const float m = std::max(mass, 1e-6f);
+    const float m = std::max(mass.get(), 1e-6f);
     b.activate(true);
     switch (mode) {
     case ForceMode::Force:

@@ -5,11 +5,12 @@
 // at the next step, velocity kept. Kinematic bodies follow their transform (or movePosition and
 // moveRotation) and push dynamic bodies without being pushed, except a dynamic body they ride on
 // (one above them in the hierarchy), which they only touch. Fields may be written directly; the
-// next physics step applies them.
+// next physics step applies them (see PhysicsField).
 
 #include "platform/core/Component.hpp"
 #include "platform/core/Math.hpp"
 #include "platform/physics/ForceMode.hpp"
+#include "platform/physics/PhysicsField.hpp"
 #include "platform/physics/RigidbodyConstraints.hpp"
 
 namespace platform {
@@ -23,13 +24,13 @@ class Scene;
 class Rigidbody : public Component {
 public:
     /// Kilograms; values below 1e-6 (zero, negative) are taken as 1e-6.
-    float mass = 1;
-    bool isKinematic = false;
-    bool useGravity = true;
+    PhysicsField<float> mass = 1;
+    PhysicsField<bool> isKinematic = false;
+    PhysicsField<bool> useGravity = true;
     /// Linear damping: velocity shrinks by the factor 1 / (1 + drag * step) each physics step.
-    float drag = 0;
-    float angularDrag = 0.05f;
-    RigidbodyConstraints constraints = None;
+    PhysicsField<float> drag = 0;
+    PhysicsField<float> angularDrag = 0.05f;
+    PhysicsField<RigidbodyConstraints> constraints = None;
 
     static void reflect(TypeBuilder<Rigidbody>& t) {
         t.field("mass", &Rigidbody::mass)

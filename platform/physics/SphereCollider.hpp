@@ -6,7 +6,7 @@ namespace platform {
 
 class SphereCollider : public Collider {
 public:
-    float radius = 0.5f;
+    PhysicsField<float> radius = 0.5f;
 
     static void reflect(TypeBuilder<SphereCollider>& t) {
         reflectBase(t);

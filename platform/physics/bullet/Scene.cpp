@@ -336,6 +336,7 @@ void Scene::addCollider(Collider& c) {
     rec->collider = &c;
     rec->isCharacter = dynamic_cast<CharacterController*>(&c) != nullptr;
     rec->kind = kindOf(c);
+    if (rec->kind == ColliderKind::Other) ++otherKinds_;
     rec->index = colliders_.size();
     rec->ownerDirty = false;
     c.record_ = rec.get();
@@ -349,6 +350,7 @@ void Scene::removeCollider(Collider& c) {
     ColliderRecord* r = c.record_;
     if (!r) return;
     detach(*r);
+    if (r->kind == ColliderKind::Other) --otherKinds_;
     eraseValue(dirtyColliders_, r);
     c.record_ = nullptr;
     const std::size_t i = r->index;
@@ -686,7 +688,7 @@ void Scene::readdEverything() {
 void Scene::applyProps(BodyRecord& b, bool initial) {
     Rigidbody& rb = *b.rb;
     btRigidBody& body = *b.body;
-    const float mass = std::max(rb.mass, 1e-6f);
+    const float mass = std::max(rb.mass.get(), 1e-6f);
     const bool kinematic = rb.isKinematic;
     if (initial || kinematic != b.kinematic || mass != b.mass) {
         const bool switching = !initial && kinematic != b.kinematic;
@@ -745,10 +747,15 @@ void Scene::applyProps(BodyRecord& b, bool initial) {
 
 // ---- Keeping Bullet in step with the transforms ----------------------------------------------------
 
-void Scene::detectChanges() {
+void Scene::detectChanges(bool settingsWritten) {
+    if (!settingsWritten) {
+        relayerOwnObjects();
+        return;
+    }
     // As the bodies' pass: records first, then the components and objects they point to.
     constexpr std::size_t kRecordsAhead = 16, kTargetsAhead = 8;
     const std::size_t n = colliders_.size();
+    bool skipped = false;
     for (std::size_t i = 0; i < n; ++i) {
         if (i + kRecordsAhead < n) __builtin_prefetch(colliders_[i + kRecordsAhead].get());
         if (i + kTargetsAhead < n) {
@@ -757,7 +764,11 @@ void Scene::detectChanges() {
             __builtin_prefetch(reinterpret_cast<const char*>(ahead.collider) + sizeof(Collider));
         }
         ColliderRecord& r = *colliders_[i];
-        if (r.ownerDirty) continue;
+        if (r.ownerDirty) {
+            // Settled by the flush, which may keep its record's shape: the next pass looks again.
+            skipped = true;
+            continue;
+        }
         const bool trigger = r.collider->isTrigger && !r.isCharacter;
         if (trigger != r.triggerSeen) {
             markOwnerDirty(r);
@@ -771,40 +782,64 @@ void Scene::detectChanges() {
                 continue;
             }
         }
-        if (r.object && r.collider->gameObject().layer() != r.layerSeen) {
-            r.layerSeen = r.tag.layer = r.collider->gameObject().layer();
-            world_->removeCollisionObject(r.object.get());
-            addToWorld(r);
-        }
+        if (r.object && r.collider->gameObject().layer() != r.layerSeen) relayer(r);
     }
+    if (skipped) settingsSeen_ = 0;
+}
+
+void Scene::relayer(ColliderRecord& r) {
+    r.layerSeen = r.tag.layer = r.collider->gameObject().layer();
+    world_->removeCollisionObject(r.object.get());
+    addToWorld(r);
+}
+
+void Scene::relayerOwnObjects() {
+    // Layers are the objects' own, not settings, so they are looked at every pass; those that
+    // changed go back into the world in the order the whole pass would take them.
+    relayered_.clear();
+    for (ColliderRecord* r : ownObjects_)
+        if (!r->ownerDirty && r->collider->gameObject().layer() != r->layerSeen) relayered_.push_back(r);
+    if (relayered_.size() > 1)
+        std::sort(relayered_.begin(), relayered_.end(),
+                  [](const ColliderRecord* a, const ColliderRecord* b) { return a->index < b->index; });
+    for (ColliderRecord* r : relayered_)
+        relayer(*r);
 }
 
 bool Scene::propsAsApplied(const BodyRecord& b) {
     const Rigidbody& rb = *b.rb;
     // Plain comparisons joined without branches: this runs for every body every step.
-    return (rb.isKinematic == b.kinematic) & (std::max(rb.mass, 1e-6f) == b.mass) &
+    return (rb.isKinematic == b.kinematic) & (std::max(rb.mass.get(), 1e-6f) == b.mass) &
            (rb.useGravity == b.gravityOn) & (rb.drag == b.drag) & (rb.angularDrag == b.angularDrag) &
            (static_cast<std::uint32_t>(rb.constraints) == b.constraints);
 }
 
-void Scene::prefetchTargets(const BodyRecord& b) {
-    __builtin_prefetch(&b.rb->mass);
-    __builtin_prefetch(&b.rb->constraints);
+void Scene::prefetchTargets(const BodyRecord& b, bool settingsWritten) {
+    if (settingsWritten) {
+        __builtin_prefetch(&b.rb->mass);
+        __builtin_prefetch(&b.rb->constraints);
+    }
     const Transform& t = b.object->transform();
     __builtin_prefetch(&t);
     __builtin_prefetch(reinterpret_cast<const char*>(&t + 1) - 1);
 }
 
-bool Scene::untouched(const BodyRecord& b) {
+bool Scene::unmoved(const BodyRecord& b) {
     const GameObject& o = *b.object;
     return b.inWorld && !b.membersOnChildren && !b.hasMovePosition && !b.hasMoveRotation &&
-           o.transform().version() == b.versionSeen && o.layer() == b.tag.layer && propsAsApplied(b);
+           o.transform().version() == b.versionSeen && o.layer() == b.tag.layer;
 }
 
 void Scene::sync() {
     // Boxes moved here are moved again by the step; their pairs are searched once, there.
     broadphase_->holdPairSearch(true);
-    detectChanges();
+    // Settings of bodies and colliders are compared with what Bullet was given only when one was
+    // written somewhere since the last pass; a collider kind of the game's own may change its
+    // shape without a stamp, so while one is in the world they are compared every pass.
+    const std::uint64_t epoch = PhysicsSettings::epoch();
+    const bool settingsWritten = epoch != settingsSeen_ || otherKinds_ > 0;
+    settingsSeen_ = epoch;
+    detectChanges(settingsWritten);
     flush();
     const float dt = engine_.time().fixedDeltaTime;
     const bool globalsChanged = owner_.gravity != gravitySeen_ || dt != stepSeen_;
@@ -817,9 +852,9 @@ void Scene::sync() {
     const std::size_t n = bodies_.size();
     for (std::size_t i = 0; i < n; ++i) {
         if (i + kRecordsAhead < n) __builtin_prefetch(bodies_[i + kRecordsAhead].get());
-        if (i + kTargetsAhead < n) prefetchTargets(*bodies_[i + kTargetsAhead]);
+        if (i + kTargetsAhead < n) prefetchTargets(*bodies_[i + kTargetsAhead], settingsWritten);
         BodyRecord& b = *bodies_[i];
-        if (!globalsChanged && untouched(b)) {
+        if (!globalsChanged && unmoved(b) && (!settingsWritten || propsAsApplied(b))) {
             noteCarrier(b, false);
             continue;
         }

@@ -83,7 +83,11 @@ public:
 
 private:
     void sync();
-    void detectChanges();
+    /// Compares every collider's settings with its record's when any were written (or a kind of
+    /// the game's own is in the world); else only what is not a setting: the own objects' layers.
+    void detectChanges(bool settingsWritten);
+    void relayer(ColliderRecord& r);
+    void relayerOwnObjects();
     void flush();
     void sortByDepth();
     void writeBack();
@@ -105,10 +109,10 @@ private:
     void applyProps(BodyRecord& b, bool initial);
     /// Whether the body's own fields still read what was last handed to Bullet.
     static bool propsAsApplied(const BodyRecord& b);
-    /// Nothing written since the last pass (fields, transform, layer, queued moves): what most
-    /// bodies show most steps, told apart from the rest by plain reads.
-    static bool untouched(const BodyRecord& b);
-    static void prefetchTargets(const BodyRecord& b);
+    /// Nothing but settings written since the last pass (transform, layer, queued moves): what
+    /// most bodies show most steps, told apart from the rest by plain reads.
+    static bool unmoved(const BodyRecord& b);
+    static void prefetchTargets(const BodyRecord& b, bool settingsWritten);
     void syncBody(BodyRecord& b, bool globalsChanged);
     void placeBody(BodyRecord& b, const Pose& objectPose, bool teleport);
     void memberVersionsSeen(BodyRecord& b);
@@ -174,6 +178,12 @@ private:
     std::vector<ObjectTag*> staleTags_;
     std::vector<Handle> reparented_;
     std::vector<Transform*> walk_;
+    std::vector<ColliderRecord*> relayered_;
+    /// The settings stamp the last pass compared the fields at (see PhysicsField); 0 makes the
+    /// next pass compare them whatever the stamp.
+    std::uint64_t settingsSeen_ = 0;
+    /// Colliders of kinds the engine does not know, whose shapes change without a stamp.
+    std::size_t otherKinds_ = 0;
     std::uint32_t layerRows_[32];
     std::uint32_t nextId_ = 1;
     bool orderDirty_ = false;
