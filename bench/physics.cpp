@@ -20,14 +20,12 @@
 // Triggers200: 200 static trigger boxes in ten rows, 200 bodies gliding through them and wrapping
 // around, a listener counting the entries. Timed per step.
 //
-// SteadyStateAllocations: the global operator new is counted while the two scenes above run on
-// after warming up; the engine side of a physics step must not allocate (Bullet's own memory goes
-// through its allocator, not operator new).
+// SteadyStateAllocations: every heap allocation of the program (operator new, malloc, aligned
+// new, Bullet's allocator; see AllocationCounter.hpp) is counted while the two scenes above run on
+// after warming up: a physics step in steady state must not allocate, on the engine's side or in
+// Bullet's.
 
-// The counting operator new below hands out malloc memory and its delete frees it; GCC cannot
-// see that they pair up once they are inlined into the standard containers.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
+#include "AllocationCounter.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/physics/BoxCollider.hpp"
 #include "platform/physics/CapsuleCollider.hpp"
@@ -41,62 +39,10 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
-
-// ---- Counting allocations ---------------------------------------------------------------------
-
-namespace {
-std::atomic<long long> g_allocations{0};
-std::atomic<bool> g_counting{false};
-} // namespace
-
-void* operator new(std::size_t n) {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    return operator new(n);
-}
-void* operator new(std::size_t n, std::align_val_t a) {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    const std::size_t al = static_cast<std::size_t>(a);
-    if (void* p = std::aligned_alloc(al, (n + al - 1) / al * al)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n, std::align_val_t a) {
-    return operator new(n, a);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -463,13 +409,11 @@ BENCHMARK(Triggers200_BodiesPassingThrough)->Unit(benchmark::kMicrosecond);
 // ---- Allocations ---------------------------------------------------------------------------------
 
 template <class Scene>
-long long allocationsOver(Scene& scene, int steps) {
-    g_allocations = 0;
-    g_counting = true;
+[[gnu::noinline]] long long allocationsOver(Scene& scene, int steps) {
+    const long long before = bench_support::allocations();
     for (int i = 0; i < steps; ++i)
         scene.step();
-    g_counting = false;
-    return g_allocations.load();
+    return bench_support::allocations() - before;
 }
 
 void SteadyStateAllocations(benchmark::State& state) {

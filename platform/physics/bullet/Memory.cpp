@@ -2,6 +2,7 @@
 
 #include <LinearMath/btAlignedAllocator.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 
@@ -21,10 +22,19 @@ constexpr std::size_t kHeader = sizeof(Header);
 static_assert(kHeader == 16);
 
 constexpr std::size_t kSmallest = 16;
-constexpr std::uint32_t kClasses = 10; // 16 bytes to 8 KiB, doubling
+// 16 bytes to 4 MiB, doubling. The solver's arrays for a few thousand contacts take hundreds of
+// kilobytes, and it lets go of them and takes them again as islands split and merge.
+constexpr std::uint32_t kClasses = 19;
 constexpr std::uint32_t kDirect = 0xFFFFFFFFu;
-/// What a thread keeps of one size at most; beyond it, freed blocks go back to the heap.
+/// What a thread keeps of one size at most; beyond it, freed blocks go back to the heap. The
+/// largest sizes keep a few blocks each however large, so a thread keeps at most some 50 MiB.
 constexpr std::size_t kKeptBytesPerClass = 2u << 20;
+constexpr std::uint32_t kLeastKeptPerClass = 2;
+
+constexpr std::uint32_t keptAtMost(std::uint32_t sizeClass) {
+    const std::size_t byBytes = kKeptBytesPerClass / (kSmallest << sizeClass);
+    return byBytes > kLeastKeptPerClass ? static_cast<std::uint32_t>(byBytes) : kLeastKeptPerClass;
+}
 
 struct FreeBlock {
     FreeBlock* next;
@@ -38,11 +48,11 @@ struct Kept {
 // Nothing to destroy: a thread's kept blocks stay with it when it ends.
 constinit thread_local Kept t_kept{};
 
+/// The smallest class whose blocks hold `size` bytes; kClasses when none does.
 std::uint32_t classOf(std::size_t size) {
-    std::uint32_t c = 0;
-    for (std::size_t s = kSmallest; s < size && c < kClasses; s <<= 1)
-        ++c;
-    return c;
+    if (size <= kSmallest) return 0;
+    const auto c = static_cast<std::uint32_t>(std::bit_width(size - 1)) - 4; // 16 is 2 to the 4th
+    return c < kClasses ? c : kClasses;
 }
 
 void* allocate(std::size_t size, int alignment) {
@@ -63,7 +73,7 @@ void* allocate(std::size_t size, int alignment) {
             return raw + kHeader;
         }
     }
-    // Large blocks (grown arrays) and stricter alignments come from the heap and go back to it.
+    // Larger blocks and stricter alignments come from the heap and go back to it.
     const std::size_t align = alignment > 16 ? static_cast<std::size_t>(alignment) : 16;
     void* raw = nullptr;
     if (posix_memalign(&raw, align, align + size) != 0) return nullptr;
@@ -78,7 +88,7 @@ void release(void* block) {
     if (!block) return;
     const auto* h = reinterpret_cast<const Header*>(static_cast<char*>(block) - kHeader);
     const std::uint32_t c = h->sizeClass;
-    if (c == kDirect || t_kept.counts[c] >= kKeptBytesPerClass / (kSmallest << c)) {
+    if (c == kDirect || t_kept.counts[c] >= keptAtMost(c)) {
         std::free(h->raw);
         return;
     }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 using namespace physics_test;
 using platform::bullet::keptBlocks;
@@ -36,16 +37,43 @@ TEST(BulletMemory, FreedBlocksComeBackForTheirSizeWithEveryAlignmentKept) {
         std::memset(p, 0xAB, c.size); // the whole block is the caller's
         btAlignedFree(p);
     }
-    // A small block is handed out again for any size of its class, on top of what is kept.
-    void* a = btAlignedAlloc(100, 16);
-    btAlignedFree(a);
-    const std::size_t kept = keptBlocks();
-    void* b = btAlignedAlloc(120, 16);
-    EXPECT_EQ(b, a);
-    EXPECT_EQ(keptBlocks(), kept - 1);
-    btAlignedFree(b);
-    EXPECT_EQ(keptBlocks(), kept);
     btAlignedFree(nullptr);
+}
+
+TEST(BulletMemory, AFreedBlockIsHandedOutAgainForAnySizeOfItsClass) {
+    // Small records, and the solver's arrays, which grow to megabytes with thousands of contacts.
+    struct Case {
+        std::size_t freed, asked;
+    };
+    const Case cases[] = {{100, 120}, {5000, 8192}, {9000, 16000}, {300000, 500000}, {3u << 20, 4u << 20}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.freed << " bytes freed, " << c.asked << " asked for");
+        void* a = btAlignedAlloc(static_cast<int>(c.freed), 16);
+        btAlignedFree(a);
+        const std::size_t kept = keptBlocks();
+        void* b = btAlignedAlloc(static_cast<int>(c.asked), 16);
+        EXPECT_EQ(b, a);
+        EXPECT_EQ(keptBlocks(), kept - 1);
+        std::memset(b, 0xCD, c.asked);
+        btAlignedFree(b);
+        EXPECT_EQ(keptBlocks(), kept);
+    }
+}
+
+TEST(BulletMemory, WhatIsKeptIsBounded) {
+    // Past the largest class, blocks go straight back to the heap.
+    const std::size_t before = keptBlocks();
+    btAlignedFree(btAlignedAlloc(20 << 20, 16));
+    EXPECT_EQ(keptBlocks(), before);
+    // Of the largest sizes only a few blocks are kept, however many come back at once.
+    std::vector<void*> blocks;
+    for (int i = 0; i < 6; ++i)
+        blocks.push_back(btAlignedAlloc(3 << 20, 16));
+    const std::size_t held = keptBlocks();
+    for (void* p : blocks)
+        btAlignedFree(p);
+    EXPECT_LE(keptBlocks(), held + 2);
+    EXPECT_GT(keptBlocks(), held) << "some are kept";
 }
 
 TEST(BulletMemory, BodiesLeavingAndComingBackReuseWhatTheyFreed) {
