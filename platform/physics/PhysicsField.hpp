@@ -74,10 +74,8 @@ public:
     // Vectors compare through templates, which would not look through the conversion; numbers
     // and enumerations compare through it.
     template <class U>
-        requires std::is_class_v<T>
-    friend constexpr bool operator==(const PhysicsField& a, const U& b) {
-        return a.value_ == b;
-    }
+    requires std::is_class_v<T>
+    friend constexpr bool operator==(const PhysicsField& a, const U& b) { return a.value_ == b; }
 
 private:
     T value_{};
@@ -92,7 +90,9 @@ struct FieldTraits<PhysicsField<T>> {
         FieldTraits<T>::read(j, v, ctx);
         f = v;
     }
-    static Json write(const PhysicsField<T>& f, WriteContext& ctx) { return FieldTraits<T>::write(f.get(), ctx); }
+    static Json write(const PhysicsField<T>& f, WriteContext& ctx) {
+        return FieldTraits<T>::write(f.get(), ctx);
+    }
     static void copy(const PhysicsField<T>& src, PhysicsField<T>& dst, CloneContext& ctx) {
         T v = dst;
         FieldTraits<T>::copy(src.get(), v, ctx);

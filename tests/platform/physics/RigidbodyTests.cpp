@@ -1,6 +1,10 @@
 // What forces, impulses, mass, drag and gravity do to a body over one physics step.
 #include "PhysicsTestScene.hpp"
 
+#include "platform/physics/bullet/Scene.hpp"
+
+#include <functional>
+
 using namespace physics_test;
 
 namespace {
@@ -88,4 +92,48 @@ TEST(Rigidbody, KinematicBodyMovedWithMovePositionPushesDynamicOnes) {
     }
     EXPECT_NEAR(pusher.transform().position().x, 1.0f, 1e-3f) << "the transform follows the moves";
     EXPECT_GT(crate.transform().position().x, 1.4f) << "the crate was shoved ahead";
+}
+
+// Every setting of a sleeping body, written directly (alone in its step, with nothing else
+// written anywhere), reaches Bullet by the next step.
+TEST(Rigidbody, EverySettingWrittenDirectlyOnASleepingBodyTakesEffect) {
+    struct Case {
+        const char* name;
+        std::function<void(Rigidbody&)> write;
+        std::function<bool(const btRigidBody&)> applied;
+    };
+    const Case cases[] = {
+        {"mass", [](Rigidbody& rb) { rb.mass = 4; },
+         [](const btRigidBody& b) { return b.getInvMass() == 0.25f; }},
+        {"mass, compound", [](Rigidbody& rb) { rb.mass *= 4; },
+         [](const btRigidBody& b) { return b.getInvMass() == 0.25f; }},
+        {"isKinematic", [](Rigidbody& rb) { rb.isKinematic = true; },
+         [](const btRigidBody& b) { return b.isKinematicObject(); }},
+        {"useGravity", [](Rigidbody& rb) { rb.useGravity = false; },
+         [](const btRigidBody& b) { return b.getGravity().isZero(); }},
+        {"drag", [](Rigidbody& rb) { rb.drag = 5; },
+         [](const btRigidBody& b) { return b.getLinearDamping() > 0.5f; }},
+        {"angularDrag", [](Rigidbody& rb) { rb.angularDrag = 0; },
+         [](const btRigidBody& b) { return b.getAngularDamping() == 0; }},
+        {"constraints", [](Rigidbody& rb) { rb.constraints = FreezePosition; },
+         [](const btRigidBody& b) { return b.getLinearFactor().isZero(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsTestScene s;
+        s.box("Floor", Vec3(0, -0.5f, 0), Vec3(10, 1, 10));
+        GameObject& crate = s.box("Crate", Vec3(0, 0.5f, 0));
+        Rigidbody& rb = s.body(crate);
+        s.steps(150);
+        ASSERT_TRUE(rb.isSleeping());
+        const btRigidBody* body = nullptr;
+        const btCollisionObjectArray& objects = s.world->scene().world().getCollisionObjectArray();
+        for (int i = 0; i < objects.size(); ++i)
+            if (const btRigidBody* b = btRigidBody::upcast(objects[i]); b && !b->isStaticObject()) body = b;
+        ASSERT_NE(body, nullptr);
+        ASSERT_FALSE(c.applied(*body));
+        c.write(rb);
+        s.steps(1);
+        EXPECT_TRUE(c.applied(*body));
+    }
 }

@@ -288,3 +288,79 @@ TEST(TransformSync, KinematicSiblingsCarriedTogetherMeetOnceUntilOneMovesAlone) 
     s.steps(2);
     EXPECT_EQ(ear.contacts.size(), 3u);
 }
+
+namespace {
+
+/// A collider kind the engine does not know: its shape comes from a plain field of its own.
+class Slab : public Collider {
+public:
+    float thickness = 1;
+    ColliderShape shape() const override {
+        ColliderShape s;
+        s.size = Vec3(4, thickness, 4);
+        return s;
+    }
+};
+
+} // namespace
+
+// A step after which no setting was written anywhere compares none of them, yet a shape change
+// still reaches a world at rest when it was not seen in the step it was written in: a collider
+// whose body was looked up again in that frame, and a collider kind that is not the engine's own.
+TEST(TransformSync, ShapeChangesTheStampDoesNotShowReachAStillWorld) {
+    struct Case {
+        const char* name;
+        std::function<Collider&(PhysicsTestScene&, GameObject&)> make;
+        std::function<void(PhysicsTestScene&, Collider&)> change;
+        float topBefore, topAfter;
+    };
+    const Case cases[] = {
+        {"a body's, resized in the frame a body came above it",
+         [](PhysicsTestScene& s, GameObject& o) -> Collider& {
+             o.transform().setParent(&s.engine().createObject("Holder").transform());
+             s.body(o, true);
+             return o.addComponent<BoxCollider>();
+         },
+         [](PhysicsTestScene& s, Collider& c) {
+             s.body(c.transform().parent()->gameObject(), true);
+             static_cast<BoxCollider&>(c).size = Vec3(1, 3, 1);
+         },
+         0.5f, 1.5f},
+        {"a kind of the game's own, its shape field written",
+         [](PhysicsTestScene&, GameObject& o) -> Collider& { return o.addComponent<Slab>(); },
+         [](PhysicsTestScene&, Collider& c) { static_cast<Slab&>(c).thickness = 2; }, 0.5f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsTestScene s;
+        GameObject& o = s.engine().createObject("Thing");
+        Collider& collider = c.make(s, o);
+        s.box("Floor", Vec3(3, -0.5f, 0), Vec3(2, 1, 2)); // beside the ray
+        GameObject& crate = s.box("Crate", Vec3(3, 0.5f, 0));
+        s.body(crate);
+        s.steps(150);
+        ASSERT_TRUE(crate.getComponent<Rigidbody>()->isSleeping());
+        RaycastHit hit;
+        ASSERT_TRUE(s.world->raycast(Vec3(0, 10, 0), Vec3(0, -1, 0), 20, hit));
+        EXPECT_NEAR(hit.point.y, c.topBefore, 1e-3f);
+        c.change(s, collider);
+        // Two steps with nothing written in between: what the first left the second must take.
+        s.steps(2);
+        ASSERT_TRUE(s.world->raycast(Vec3(0, 10, 0), Vec3(0, -1, 0), 20, hit));
+        EXPECT_NEAR(hit.point.y, c.topAfter, 1e-3f);
+    }
+}
+
+// A layer is the object's, not a setting: written on a world at rest, it still takes effect.
+TEST(TransformSync, ALayerWrittenOnAStillWorldTakesEffect) {
+    PhysicsTestScene s;
+    s.world->setLayerCollision(0, 5, false);
+    GameObject& floor = s.box("Floor", Vec3(0, -0.5f, 0), Vec3(4, 1, 4));
+    GameObject& crate = s.box("Crate", Vec3(0, 0.5f, 0));
+    s.body(crate);
+    s.steps(150);
+    ASSERT_TRUE(crate.getComponent<Rigidbody>()->isSleeping());
+    floor.setLayer(5);
+    s.steps(60);
+    EXPECT_LT(crate.transform().position().y, -1.0f) << "the floor no longer meets the crate's layer";
+}
