@@ -970,8 +970,20 @@ void Scene::placeBody(BodyRecord& b, const Pose& objectPose, bool teleport) {
 }
 
 void Scene::writeBack() {
-    for (auto& bp : bodies_) {
-        BodyRecord& b = *bp;
+    // As the passes before the step: the records, then the transforms written, some bodies ahead.
+    constexpr std::size_t kRecordsAhead = 16, kTargetsAhead = 8;
+    const std::size_t n = bodies_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kRecordsAhead < n) __builtin_prefetch(bodies_[i + kRecordsAhead].get());
+        if (i + kTargetsAhead < n) {
+            const BodyRecord& ahead = *bodies_[i + kTargetsAhead];
+            if (ahead.wasAwake || ahead.kinematic) {
+                const Transform& t = ahead.object->transform();
+                __builtin_prefetch(&t, 1);
+                __builtin_prefetch(reinterpret_cast<const char*>(&t + 1) - 1, 1);
+            }
+        }
+        BodyRecord& b = *bodies_[i];
         // The step just run gave every pair of this body its narrowphase, or kept it rightly.
         if (b.movedAlone) b.movedAlone = false;
         if (!b.inWorld) continue;
