@@ -24,6 +24,17 @@ namespace platform::bullet {
 struct BodyRecord;
 struct ColliderRecord;
 
+/// A shape used by every body whose one shape reads the same (a pile of crates, a crowd of one
+/// kind): Bullet reads the shapes of both sides of every pair it tests, and one shape stays in
+/// cache where hundreds of copies would not. Nothing changes a shared shape; a body that is to be
+/// resized gets a copy of its own first.
+struct SharedShape {
+    ColliderShape shape;
+    Vec3 scale{1};
+    std::unique_ptr<btCollisionShape> bullet;
+    int users = 0;
+};
+
 enum class ObjectKind : std::uint8_t {
     Body,      ///< a rigid body's compound of solid colliders
     Static,    ///< a solid collider with no body
@@ -78,7 +89,9 @@ struct alignas(64) BodyRecord {
     bool shapeDirty = false;
     bool steppedKinematic = false;
     std::unique_ptr<btCompoundShape> compound;
+    /// One per solid member; empty where the body's one shape is shared.
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    SharedShape* sharedShape = nullptr;
     /// Every collider riding on this body (solid and trigger).
     std::vector<ColliderRecord*> members;
     /// Solid members, in the order of the compound's children.

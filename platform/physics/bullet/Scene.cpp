@@ -301,6 +301,7 @@ void Scene::removeBody(Rigidbody& rb) {
         markOwnerDirty(*m);
     }
     eraseValue(dirtyBodies_, b);
+    releaseSharedShape(*b);
     rb.record_ = nullptr;
     auto it = std::find_if(bodies_.begin(), bodies_.end(), [b](const auto& p) { return p.get() == b; });
     if (it == bodies_.end()) return;
@@ -504,6 +505,7 @@ void Scene::rebuild(BodyRecord& b) {
     b.body->setCollisionShape(&emptyShape_);
     b.compound.reset();
     b.shapes.clear();
+    releaseSharedShape(b);
 
     Vec3 weighted(0);
     float volume = 0;
@@ -515,7 +517,10 @@ void Scene::rebuild(BodyRecord& b) {
         s->versionSeen = ct.version();
         s->onBodyObject = &ct == &t;
         s->local = toObject * worldPose(ct) * Pose{s->shapeSeen.center * s->scaleSeen, math::identity()};
-        b.shapes.push_back(makeShape(s->shapeSeen, s->scaleSeen));
+        // A lone shape at the body's origin is the body's whole shape (see below): such may be shared.
+        if (b.solids.size() == 1 && std::abs(s->local.rotation.w) > 1.0f - 1e-6f)
+            b.sharedShape = shareShape(s->shapeSeen, s->scaleSeen);
+        if (!b.sharedShape) b.shapes.push_back(makeShape(s->shapeSeen, s->scaleSeen));
         const float v = shapeVolume(s->shapeSeen, s->scaleSeen);
         weighted += s->local.position * v;
         volume += v;
@@ -526,7 +531,10 @@ void Scene::rebuild(BodyRecord& b) {
 
     b.centerOfMass = volume > 0 ? weighted / volume : Vec3(0);
     btCollisionShape* top = &emptyShape_;
-    if (b.shapes.size() == 1 && std::abs(b.solids[0]->local.rotation.w) > 1.0f - 1e-6f) {
+    if (b.sharedShape) {
+        b.centerOfMass = b.solids[0]->local.position;
+        top = b.sharedShape->bullet.get();
+    } else if (b.shapes.size() == 1 && std::abs(b.solids[0]->local.rotation.w) > 1.0f - 1e-6f) {
         // One shape at the body's origin needs no compound around it, which Bullet handles faster.
         b.centerOfMass = b.solids[0]->local.position;
         top = b.shapes[0].get();
@@ -563,7 +571,8 @@ void Scene::rebuild(BodyRecord& b) {
 }
 
 bool Scene::refit(BodyRecord& b) {
-    if (!b.inWorld || b.shapeDirty || b.shapes.size() != b.solids.size()) return false;
+    if (!b.inWorld || b.shapeDirty || b.shapes.size() + (b.sharedShape ? 1 : 0) != b.solids.size())
+        return false;
     Transform& t = b.rb->transform();
     b.scaleSeen = t.lossyScale();
     if (b.solids.empty()) return true;
@@ -578,7 +587,10 @@ bool Scene::refit(BodyRecord& b) {
         const Pose local = toObject * worldPose(ct) * Pose{shape.center * scale, math::identity()};
         // The same test as rebuild's: a lone shape turned against the body needs a compound.
         if (b.solids.size() == 1 && (std::abs(local.rotation.w) > 1.0f - 1e-6f) != !b.compound) return false;
-        if (!resizeShape(*b.shapes[i], shape, scale)) return false;
+        if (b.sharedShape) {
+            if (shape != s.shapeSeen || scale != s.scaleSeen) ownShape(b);
+        }
+        if (!b.sharedShape && !resizeShape(*b.shapes[i], shape, scale)) return false;
         s.shapeSeen = shape;
         s.scaleSeen = scale;
         s.versionSeen = ct.version();
@@ -621,6 +633,43 @@ bool Scene::refit(BodyRecord& b) {
     b.body->activate(true);
     b.wasAwake = true;
     return true;
+}
+
+SharedShape* Scene::shareShape(const ColliderShape& shape, const Vec3& scale) {
+    // Few kinds of body make up most of a world; past these, bodies keep shapes of their own.
+    constexpr std::size_t kMostShared = 64;
+    SharedShape* idle = nullptr;
+    for (auto& s : sharedShapes_) {
+        if (s->shape == shape && s->scale == scale) {
+            ++s->users;
+            return s.get();
+        }
+        if (s->users == 0 && !idle) idle = s.get();
+    }
+    if (!idle) {
+        if (sharedShapes_.size() >= kMostShared) return nullptr;
+        sharedShapes_.push_back(std::make_unique<SharedShape>());
+        idle = sharedShapes_.back().get();
+    }
+    if (!idle->bullet || !resizeShape(*idle->bullet, shape, scale)) idle->bullet = makeShape(shape, scale);
+    idle->shape = shape;
+    idle->scale = scale;
+    idle->users = 1;
+    return idle;
+}
+
+void Scene::releaseSharedShape(BodyRecord& b) {
+    if (!b.sharedShape) return;
+    --b.sharedShape->users;
+    b.sharedShape = nullptr;
+}
+
+void Scene::ownShape(BodyRecord& b) {
+    // Built as the shared one was, so the body goes on exactly as it was.
+    const ColliderRecord& s = *b.solids[0];
+    b.shapes.push_back(makeShape(s.shapeSeen, s.scaleSeen));
+    b.body->setCollisionShape(b.shapes[0].get());
+    releaseSharedShape(b);
 }
 
 void Scene::markContactsStale(ObjectTag& tag, const btCollisionObject& object) {

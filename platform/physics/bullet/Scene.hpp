@@ -106,6 +106,11 @@ private:
     /// Resizes and re-places the body's shapes in place after a scale, shape or child pose change,
     /// leaving the body in the world. False if the compound's make-up has to change: rebuild then.
     bool refit(BodyRecord& b);
+    /// The shared shape for a body's one shape, or null when none can be had.
+    SharedShape* shareShape(const ColliderShape& shape, const Vec3& scale);
+    void releaseSharedShape(BodyRecord& b);
+    /// Gives a body with a shared shape a copy of its own, which it may then resize.
+    void ownShape(BodyRecord& b);
     void applyProps(BodyRecord& b, bool initial);
     /// Whether the body's own fields still read what was last handed to Bullet.
     static bool propsAsApplied(const BodyRecord& b);
@@ -162,6 +167,8 @@ private:
     btSphereShape querySphere_{0.5f};
     btCollisionObject queryObject_;
 
+    /// Before the bodies, so that it outlives them.
+    std::vector<std::unique_ptr<SharedShape>> sharedShapes_;
     /// Parents before children, so written-back poses compose.
     std::vector<std::unique_ptr<BodyRecord>> bodies_;
     std::vector<std::unique_ptr<ColliderRecord>> colliders_;

@@ -3,7 +3,9 @@
 // new size at once.
 #include "PhysicsTestScene.hpp"
 
+#include <functional>
 #include <utility>
+#include <vector>
 
 using namespace physics_test;
 
@@ -235,4 +237,51 @@ TEST(ScaleChange, ShrinkingPlatformLetsGoOfWhatRestsOnIt) {
     platform.transform().setLocalScale(Vec3(0.2f, 1, 1));
     s.steps(60);
     EXPECT_LT(crate.transform().position().y, -2.0f) << "nothing holds it any more";
+}
+
+// Bodies built alike share one Bullet shape; resizing one of them, by any of the ways a size
+// changes, leaves the others as they were, and one rebuilt at the old size shares again.
+TEST(ScaleChange, BodiesBuiltAlikeResizeOneByOne) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject&)> resize;
+    };
+    const Case cases[] = {
+        {"scale", [](GameObject& o) { o.transform().setLocalScale(Vec3(2)); }},
+        {"collider size", [](GameObject& o) { o.getComponent<BoxCollider>()->size = Vec3(2); }},
+        {"rebuilt bigger",
+         [](GameObject& o) {
+             o.getComponent<BoxCollider>()->size = Vec3(2);
+             o.getComponent<Rigidbody>()->setEnabled(false);
+             o.getComponent<Rigidbody>()->setEnabled(true);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsTestScene s;
+        s.box("Floor", Vec3(0, -0.5f, 0), Vec3(20, 1, 20));
+        std::vector<GameObject*> crates;
+        for (int i = 0; i < 3; ++i) {
+            crates.push_back(&s.box("Crate", Vec3(float(i) * 3 - 3, 0.5f, 0)));
+            s.body(*crates.back(), true, false);
+        }
+        s.steps(2);
+        c.resize(*crates[1]);
+        s.steps(2);
+        const auto top = [&](int i) {
+            return 10 - distanceAlong(s, Vec3(float(i) * 3 - 3, 10, 0), Vec3(0, -1, 0));
+        };
+        EXPECT_NEAR(top(0), 1.0f, 1e-3f);
+        EXPECT_NEAR(top(1), 1.5f, 1e-3f) << "the resized crate";
+        EXPECT_NEAR(top(2), 1.0f, 1e-3f);
+        // Back to the others' size, and rebuilt: alike again, and the others still stand as they were.
+        crates[1]->transform().setLocalScale(Vec3(1));
+        crates[1]->getComponent<BoxCollider>()->size = Vec3(1);
+        s.steps(2);
+        crates[0]->getComponent<BoxCollider>()->size = Vec3(1, 3, 1);
+        s.steps(2);
+        EXPECT_NEAR(top(0), 2.0f, 1e-3f);
+        EXPECT_NEAR(top(1), 1.0f, 1e-3f);
+        EXPECT_NEAR(top(2), 1.0f, 1e-3f);
+    }
 }
