@@ -129,7 +129,11 @@ void Broadphase::searchPairs(btDbvtProxy& proxy) {
                 stack_.push_back(n->childs[0]);
                 stack_.push_back(n->childs[1]);
             } else if (n != moved) {
-                m_paircache->addOverlappingPair(static_cast<btDbvtProxy*>(n->data), &proxy);
+                // Most boxes met are pairs already: one look-up then, and the filter only for a new
+                // pair, which the base's search would have filed just the same.
+                auto* other = static_cast<btDbvtProxy*>(n->data);
+                if (layersMeet(*other, proxy) && !m_paircache->findPair(other, &proxy))
+                    m_paircache->addOverlappingPair(other, &proxy);
                 ++m_newpairs;
             }
         }

@@ -14,6 +14,12 @@ namespace platform::bullet {
 
 struct ObjectTag;
 
+/// The first test of the world's pair filter: each proxy carries its layer's bit as its group and
+/// the row of layers that layer meets as its mask. Boxes that fail it never become a pair.
+inline bool layersMeet(const btBroadphaseProxy& a, const btBroadphaseProxy& b) {
+    return (a.m_collisionFilterGroup & b.m_collisionFilterMask) != 0;
+}
+
 class Broadphase final : public btDbvtBroadphase {
 public:
     /// While held, moved boxes are placed for queries and their pair search is owed.

@@ -247,7 +247,7 @@ bool Scene::layersCollide(int a, int b) const {
 bool Scene::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
     // Layers first, from the proxies themselves (each carries its layer's bit and row): most of
     // the boxes a moving one meets are turned away here without a look at either object.
-    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask)) return false;
+    if (!layersMeet(*p0, *p1)) return false;
     const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
     const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
     const auto* a = static_cast<const ObjectTag*>(o0->getUserPointer());
