@@ -22,6 +22,10 @@ inline bool layersMeet(const btBroadphaseProxy& a, const btBroadphaseProxy& b) {
 
 class Broadphase final : public btDbvtBroadphase {
 public:
+    /// A search's stack holds at most two nodes a level; this covers trees far deeper than a
+    /// world of this engine grows, so steady play never grows it.
+    Broadphase() { stack_.reserve(256); }
+
     /// While held, moved boxes are placed for queries and their pair search is owed.
     void holdPairSearch(bool hold) { holding_ = hold; }
 
