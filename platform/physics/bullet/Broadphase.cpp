@@ -120,27 +120,19 @@ void Broadphase::searchPairs(btDbvtProxy& proxy) {
     const bool lookUpFirst = tag && tag->kind == ObjectKind::Body;
     const Corner min = corner(moved->volume.Mins());
     const Corner max = corner(moved->volume.Maxs());
-    // A node's children are tested before they go on the stack, both at once, so the two fetches
-    // overlap and a child that is itself split has its own children fetched while it waits there.
-    // The nodes that meet the box are visited in the same order either way.
-    const auto visit = [&](const btDbvtNode* child) {
-        if (!overlaps(child->volume, min, max)) return;
-        if (child->isinternal()) {
-            __builtin_prefetch(child->childs[0]);
-            __builtin_prefetch(child->childs[1]);
-        }
-        stack_.push_back(child);
-    };
     for (const btDbvt* tree : {&m_sets[1], &m_sets[0]}) {
         if (!tree->m_root) continue;
         stack_.clear();
-        visit(tree->m_root);
+        stack_.push_back(tree->m_root);
         while (!stack_.empty()) {
             const btDbvtNode* n = stack_.back();
             stack_.pop_back();
+            if (!overlaps(n->volume, min, max)) continue;
             if (n->isinternal()) {
-                visit(n->childs[0]);
-                visit(n->childs[1]);
+                __builtin_prefetch(n->childs[0]);
+                __builtin_prefetch(n->childs[1]);
+                stack_.push_back(n->childs[0]);
+                stack_.push_back(n->childs[1]);
             } else if (n != moved) {
                 // Either way the pair is filed when it is new and the filter lets it in.
                 auto* other = static_cast<btDbvtProxy*>(n->data);
