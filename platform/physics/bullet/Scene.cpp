@@ -956,8 +956,9 @@ void Scene::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatch
                 const Transform* carrier = a->body->carriedBy();
                 if (carrier && carrier == b->body->carriedBy()) return;
             }
-            // With a still collider on the other side: nothing moves its manifold's points but the
-            // kinematic body, whose old points fall away as soon as it is dynamic and moves.
+            // A kinematic body against a still collider: only first contacts read the manifold,
+            // so it may stand while nobody hears either side. Once the body turns dynamic, or
+            // someone listens, the next narrowphase refreshes the points it kept.
             if ((a->kind == ObjectKind::Static || b->kind == ObjectKind::Static) && !contactsHeard(*a) &&
                 !contactsHeard(*b))
                 return;
