@@ -101,6 +101,18 @@ void report(benchmark::State& state, long long allocationsBefore, int members) {
                            benchmark::Counter::kAvgIterations);
 }
 
+/// What the step has to chew per member at the end: Bullet's manifolds and their contact points.
+/// Members are packed deeper as the crowd grows, so these show how much of a cost growing faster
+/// than the crowd is more contacts rather than slower ones.
+void reportContacts(benchmark::State& state, CrowdWorld& w, int members) {
+    btDispatcher& dispatcher = *w.engine->subsystem<PhysicsWorld>()->scene().world().getDispatcher();
+    long long points = 0;
+    for (int i = 0; i < dispatcher.getNumManifolds(); ++i)
+        points += dispatcher.getManifoldByIndexInternal(i)->getNumContacts();
+    state.counters["manifolds/member"] = static_cast<double>(dispatcher.getNumManifolds()) / members;
+    state.counters["points/member"] = static_cast<double>(points) / members;
+}
+
 void BM_CrowdOrganizingFrame(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     CrowdWorld w(n);
@@ -112,6 +124,7 @@ void BM_CrowdOrganizingFrame(benchmark::State& state) {
             w.runner->step(1);
     }
     report(state, before, n);
+    reportContacts(state, w, n);
 }
 
 void BM_CrowdPull(benchmark::State& state) {

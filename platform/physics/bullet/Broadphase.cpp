@@ -113,6 +113,11 @@ void Broadphase::searchPairs(btDbvtProxy& proxy) {
     // tree walked depth first with the second child before the first: the order of the base's
     // own search, so pairs enter the cache as they would there.
     const btDbvtNode* moved = proxy.leaf;
+    // A body's box mostly meets its pairs of the last search again: they cost one look-up, and
+    // only a new one goes through the filter. Anything else (still colliders and triggers moved
+    // by code, controllers) mostly meets boxes the filter turns away, which it does quicker.
+    const ObjectTag* tag = tagOf(proxy);
+    const bool lookUpFirst = tag && tag->kind == ObjectKind::Body;
     const Corner min = corner(moved->volume.Mins());
     const Corner max = corner(moved->volume.Maxs());
     for (const btDbvt* tree : {&m_sets[1], &m_sets[0]}) {
@@ -129,7 +134,10 @@ void Broadphase::searchPairs(btDbvtProxy& proxy) {
                 stack_.push_back(n->childs[0]);
                 stack_.push_back(n->childs[1]);
             } else if (n != moved) {
-                m_paircache->addOverlappingPair(static_cast<btDbvtProxy*>(n->data), &proxy);
+                // Either way the pair is filed when it is new and the filter lets it in.
+                auto* other = static_cast<btDbvtProxy*>(n->data);
+                if (!lookUpFirst || (layersMeet(*other, proxy) && !m_paircache->findPair(other, &proxy)))
+                    m_paircache->addOverlappingPair(other, &proxy);
                 ++m_newpairs;
             }
         }

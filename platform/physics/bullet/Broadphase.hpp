@@ -14,8 +14,18 @@ namespace platform::bullet {
 
 struct ObjectTag;
 
+/// The first test of the world's pair filter: each proxy carries its layer's bit as its group and
+/// the row of layers that layer meets as its mask. Boxes that fail it never become a pair.
+inline bool layersMeet(const btBroadphaseProxy& a, const btBroadphaseProxy& b) {
+    return (a.m_collisionFilterGroup & b.m_collisionFilterMask) != 0;
+}
+
 class Broadphase final : public btDbvtBroadphase {
 public:
+    /// A search's stack holds at most two nodes a level; this covers trees far deeper than a
+    /// world of this engine grows, so steady play never grows it.
+    Broadphase() { stack_.reserve(256); }
+
     /// While held, moved boxes are placed for queries and their pair search is owed.
     void holdPairSearch(bool hold) { holding_ = hold; }
 

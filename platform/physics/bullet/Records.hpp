@@ -58,6 +58,15 @@ struct ObjectTag {
     float breakingThreshold = 0;
     /// While the box owes the pair search the broadphase held back: its place on the owing list.
     int owingIndex = -1;
+    /// Whether a contact listener sits on an object that hears this thing's first contacts, as
+    /// last read, and what that object's component list looked like then: its length and the
+    /// serial of its last component, which change with every component added or removed.
+    struct Listeners {
+        std::uint32_t count = 0;
+        std::uint32_t lastSerial = 0;
+        bool heard = true;
+    };
+    Listeners listeners;
     bool movesWithBody() const { return body != nullptr; }
     /// Trigger-entry and first contact need such a thing on at least one side.
     bool hasBodyOrController() const { return body != nullptr || kind == ObjectKind::Character; }

@@ -5,6 +5,7 @@
 #include "platform/core/Log.hpp"
 #include "platform/physics/BoxCollider.hpp"
 #include "platform/physics/CapsuleCollider.hpp"
+#include "platform/physics/PhysicsListeners.hpp"
 #include "platform/physics/Rigidbody.hpp"
 #include "platform/physics/SphereCollider.hpp"
 #include "platform/physics/bullet/Memory.hpp"
@@ -136,6 +137,36 @@ bool hasShape(const ColliderRecord& r) {
     return c.hasShape(s);
 }
 
+/// Whether a component of the object hears first contacts. The answer is kept with the tag and
+/// read again only when the object's component list changed.
+bool hasContactListener(const GameObject& o, ObjectTag::Listeners& seen) {
+    const auto& components = o.components();
+    const auto count = static_cast<std::uint32_t>(components.size());
+    const std::uint32_t last = count && components.back() ? components.back()->handle().serial : 0;
+    if (last != 0 && count == seen.count && last == seen.lastSerial) return seen.heard;
+    bool heard = false;
+    for (const auto& c : components)
+        if (c && dynamic_cast<const ContactListener*>(c.get())) heard = true;
+    seen = {count, last, heard};
+    return heard;
+}
+
+/// Whether anyone hears the first contacts of a solid thing (the objects the contact tracker tells:
+/// each collider's object and its body's object). A body with colliders on child objects is taken
+/// as heard rather than have every child looked at.
+bool contactsHeard(ObjectTag& tag) {
+    switch (tag.kind) {
+    case ObjectKind::Body:
+        return tag.body->membersOnChildren || hasContactListener(*tag.body->object, tag.listeners);
+    case ObjectKind::Static:
+        return hasContactListener(tag.collider->collider->gameObject(), tag.listeners);
+    case ObjectKind::Trigger:
+    case ObjectKind::Character:
+        break;
+    }
+    return true;
+}
+
 /// Spare records kept at most; more than a pool of projectiles or a crowd's churn needs.
 constexpr std::size_t kSpareRecords = 1024;
 
@@ -216,7 +247,7 @@ bool Scene::layersCollide(int a, int b) const {
 bool Scene::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
     // Layers first, from the proxies themselves (each carries its layer's bit and row): most of
     // the boxes a moving one meets are turned away here without a look at either object.
-    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask)) return false;
+    if (!layersMeet(*p0, *p1)) return false;
     const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
     const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
     const auto* a = static_cast<const ObjectTag*>(o0->getUserPointer());
@@ -996,14 +1027,25 @@ void Scene::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatch
     // Nothing awake on either side: the default callback would leave the pair alone as well, so
     // its manifold stands as it was.
     if (!o0->isActive() && !o1->isActive()) return;
-    // Two kinematic bodies carried by one parent since the pair's last narrowphase still touch
-    // exactly as they did, and kinematic pairs give the solver nothing: the manifold stands.
-    if (pair.m_algorithm && o0->isKinematicObject() && o1->isKinematicObject()) {
-        const auto* a = static_cast<const ObjectTag*>(o0->getUserPointer());
-        const auto* b = static_cast<const ObjectTag*>(o1->getUserPointer());
-        if (a && b && a->kind == ObjectKind::Body && b->kind == ObjectKind::Body) {
-            const Transform* carrier = a->body->carriedBy();
-            if (carrier && carrier == b->body->carriedBy()) return;
+    // A pair with no dynamic side gives the solver nothing; its manifold only feeds first contacts.
+    // Its first narrowphase makes the manifold, in the place among the others it always had, and
+    // after that the manifold stands as it was while nobody could hear what changed in it.
+    if (pair.m_algorithm && o0->isStaticOrKinematicObject() && o1->isStaticOrKinematicObject()) {
+        auto* a = static_cast<ObjectTag*>(o0->getUserPointer());
+        auto* b = static_cast<ObjectTag*>(o1->getUserPointer());
+        if (a && b) {
+            // Two kinematic bodies carried by one parent since the pair's last narrowphase still
+            // touch exactly as they did.
+            if (a->kind == ObjectKind::Body && b->kind == ObjectKind::Body) {
+                const Transform* carrier = a->body->carriedBy();
+                if (carrier && carrier == b->body->carriedBy()) return;
+            }
+            // A kinematic body against a still collider: only first contacts read the manifold,
+            // so it may stand while nobody hears either side. Once the body turns dynamic, or
+            // someone listens, the next narrowphase refreshes the points it kept.
+            if ((a->kind == ObjectKind::Static || b->kind == ObjectKind::Static) && !contactsHeard(*a) &&
+                !contactsHeard(*b))
+                return;
         }
     }
     static_cast<Dispatcher&>(dispatcher).noteManifoldsChanged();

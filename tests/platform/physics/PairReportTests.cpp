@@ -290,3 +290,64 @@ TEST(PairReportsTo, TriggerWhoseBodyGoesAwayTurnsStatic) {
     s.steps(60);
     EXPECT_EQ(ear.triggers, (std::vector<std::string>{"Wall", "Ball"}));
 }
+
+namespace {
+
+/// A component that hears nothing.
+class Deaf : public Component {};
+
+struct LateEarCase {
+    const char* name;
+    bool onKinematic;  ///< the ear goes on the kinematic mover, else on the still collider
+    bool fromStart;    ///< else it arrives while the two hover a hair apart, already a pair
+    bool replacesDeaf; ///< it arrives just after a component of that object was removed
+};
+
+const LateEarCase kLateEars[] = {
+    {"StillSideFromStart", false, true, false},        {"MoverFromStart", true, true, false},
+    {"StillSideWhileHovering", false, false, false},   {"MoverWhileHovering", true, false, false},
+    {"StillSideInPlaceOfAnother", false, false, true}, {"MoverInPlaceOfAnother", true, false, true},
+};
+
+void PrintTo(const LateEarCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class KinematicOnStaticHeard : public ::testing::TestWithParam<LateEarCase> {};
+
+} // namespace
+
+// A kinematic body on a still collider gives the solver nothing, so only a listener can tell
+// whether its first contact was found: it must be, whichever side listens and whenever it came.
+TEST_P(KinematicOnStaticHeard, ByWhicheverSideListens) {
+    const LateEarCase& c = GetParam();
+    PhysicsTestScene s;
+    GameObject& still = s.box("B", Vec3(0), Vec3(2, 1, 2));
+    GameObject& mover = s.box("A", Vec3(0, 1.06f, 0)); // 0.06 above B: boxes overlap, shapes do not
+    s.body(mover, true);
+    GameObject& hearer = c.onKinematic ? mover : still;
+    Deaf& deaf = hearer.addComponent<Deaf>();
+    Ear* ear = c.fromStart ? &s.ear(hearer) : nullptr;
+    s.steps(10);
+    if (!ear) {
+        if (c.replacesDeaf) {
+            // Gone at the end of the frame, and the ear added before the next: the object's list
+            // is as long as before at every step.
+            s.engine().destroy(deaf);
+            s.steps(1);
+        }
+        ear = &s.ear(hearer);
+        s.steps(1);
+    }
+    ASSERT_TRUE(ear->contacts.empty()) << "hovering, nothing touches yet";
+    for (int i = 0; i < 10; ++i) {
+        mover.transform().translate(Vec3(0, -0.01f, 0), Space::World);
+        s.steps(1);
+    }
+    EXPECT_EQ(ear->contacts, (std::vector<std::string>{c.onKinematic ? "B" : "A"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ears, KinematicOnStaticHeard, ::testing::ValuesIn(kLateEars),
+                         [](const ::testing::TestParamInfo<LateEarCase>& i) {
+                             return std::string(i.param.name);
+                         });
