@@ -9,6 +9,7 @@
 #include "platform/render/MaterialSlots.hpp"
 #include "platform/render/Mesh.hpp"
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -47,20 +48,6 @@ public:
 
     int renderIndex = -1; ///< place in the render system's list while shown
 
-    /// What the render gather last found for this renderer, kept while neither the renderer's box
-    /// nor the view changed, so a still renderer under a still view is only compared.
-    struct Culling {
-        std::uint64_t transformVersion = 0;
-        std::uint64_t meshId = 0;
-        std::uint32_t meshVersion = 0;
-        std::uint64_t view = 0; ///< the gather's view number, 0 for none yet
-        bool castShadows = false;
-        bool visible = false;
-        bool casts = false;
-        float depth = 0;
-    };
-    mutable Culling culling;
-
 private:
     MaterialSlots slots_;
     mutable Bounds bounds_;
@@ -72,6 +59,14 @@ private:
 /// The material drawn where a renderer has none: white, lit. One per engine.
 const Material& defaultMaterial(Engine& engine);
 /// Box around `local` after `m`: the smallest world box holding all eight transformed corners.
-Bounds transformBounds(const Bounds& local, const Mat4& m);
+inline Bounds transformBounds(const Bounds& local, const Mat4& m) {
+    // The box's centre moves with the matrix; its half size is the absolute matrix times the extents.
+    const Vec3 c = Vec3(m * Vec4(local.center, 1.0f));
+    Vec3 e(0);
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+            e[row] += std::abs(m[col][row]) * local.extents[col];
+    return {c, e};
+}
 
 } // namespace platform

@@ -68,7 +68,43 @@ void sortBackToFront(std::vector<Draw>& draws) {
     if (!strictly) std::sort(draws.begin(), draws.end(), farther);
 }
 
+// Asks for the memory at `p` ahead of its use; the gather knows which renderers and transforms it
+// reads next long before it gets there, and they lie scattered over the heap.
+inline void prefetch(const void* p) {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
+
+// How many slots ahead the gather asks for a renderer's and a transform's memory: far enough to
+// cover a trip to main memory, near enough that what came in is still there when it is read.
+constexpr std::size_t kPrefetchAhead = 8;
+
 } // namespace
+
+void RendererList::add(MeshRenderer& r) {
+    if (r.renderIndex >= 0) return;
+    r.renderIndex = static_cast<int>(items_.size());
+    items_.push_back(&r);
+    Slot s;
+    s.renderer = &r;
+    s.transform = &r.transform();
+    slots_.push_back(s);
+}
+
+void RendererList::remove(MeshRenderer& r) {
+    if (r.renderIndex < 0) return;
+    const auto at = static_cast<std::size_t>(r.renderIndex);
+    MeshRenderer* last = items_.back();
+    items_[at] = last;
+    slots_[at] = slots_.back();
+    last->renderIndex = r.renderIndex;
+    items_.pop_back();
+    slots_.pop_back();
+    r.renderIndex = -1;
+}
 
 RenderSystem::RenderSystem(std::unique_ptr<RenderDevice> device, const Material& fallback)
     : device_(std::move(device)), fallback_(fallback) {
@@ -193,19 +229,34 @@ void RenderSystem::gather(Engine& engine, RenderFrame& f) const {
     }
 
     const bool shadows = f.shadows;
-    for (const MeshRenderer* r : renderers_.items()) {
+    std::vector<RendererList::Slot>& slots = renderers_.slots();
+    const std::size_t count = slots.size();
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k + kPrefetchAhead < count) {
+            const RendererList::Slot& ahead = slots[k + kPrefetchAhead];
+            prefetch(&ahead.renderer->mesh);
+            prefetch(ahead.transform);
+            prefetch(reinterpret_cast<const char*>(ahead.transform) + 64);
+        }
+        RendererList::Slot& c = slots[k];
+        const MeshRenderer* r = c.renderer;
         const Mesh* mesh = r->mesh.get();
         if (!mesh) continue;
-        MeshRenderer::Culling& c = r->culling;
-        const Transform& rt = r->transform();
+        const Transform& rt = *c.transform;
         const std::uint64_t version = rt.version();
-        if (c.view != view_ || c.transformVersion != version || c.meshId != mesh->id() ||
-            c.meshVersion != mesh->version() || c.castShadows != r->castShadows) {
-            const Bounds b = r->bounds();
-            c.view = view_;
+        if (c.transformVersion != version || c.meshId != mesh->id() || c.meshVersion != mesh->version()) {
+            // The same box MeshRenderer::bounds gives, worked out here from the matrix the draw
+            // reads anyway.
+            c.world = transformBounds(mesh->bounds(), rt.localToWorldMatrix());
             c.transformVersion = version;
             c.meshId = mesh->id();
             c.meshVersion = mesh->version();
+            c.view = 0;
+        }
+        // A box that kept still under a view that moved is judged again, from the box kept here.
+        if (c.view != view_ || c.castShadows != r->castShadows) {
+            const Bounds& b = c.world;
+            c.view = view_;
             c.castShadows = r->castShadows;
             c.visible = view.intersects(b);
             c.casts = shadows && r->castShadows && shadowVolume.intersects(b);
