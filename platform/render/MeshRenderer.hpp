@@ -38,6 +38,8 @@ public:
     const Material& drawnMaterial(std::size_t subMesh) const;
     /// The own instance or shared material of a slot; null when the slot is empty or missing.
     const Material* slotMaterial(std::size_t slot) const { return slots_.drawn(slot); }
+    /// Moves on whenever slotMaterial may give another material than before.
+    std::uint32_t materialsVersion() const { return slots_.version(); }
 
     /// World-space box around the mesh as placed (rotated and scaled); an empty box at the object's
     /// position when there is no mesh.

@@ -235,6 +235,7 @@ void RenderSystem::gather(Engine& engine, RenderFrame& f) const {
         if (k + kPrefetchAhead < count) {
             const RendererList::Slot& ahead = slots[k + kPrefetchAhead];
             prefetch(&ahead.renderer->mesh);
+            prefetch(reinterpret_cast<const char*>(&ahead.renderer->mesh) + 64);
             prefetch(ahead.transform);
             prefetch(reinterpret_cast<const char*>(ahead.transform) + 64);
         }
@@ -277,7 +278,17 @@ void RenderSystem::gather(Engine& engine, RenderFrame& f) const {
         const std::uint32_t subMeshes = static_cast<std::uint32_t>(mesh->subMeshCount());
         for (std::uint32_t i = 0; i < subMeshes; ++i) {
             if (!mesh->hasIndices(i)) continue;
-            const Material* m = r->slotMaterial(i);
+            const Material* m;
+            if (i == 0) {
+                // Kept in the slot, so a still renderer's draw need not reach into its material list.
+                if (c.materialsVersion != r->materialsVersion()) {
+                    c.firstMaterial = r->slotMaterial(0);
+                    c.materialsVersion = r->materialsVersion();
+                }
+                m = c.firstMaterial;
+            } else {
+                m = r->slotMaterial(i);
+            }
             const MeshDraw d{mesh, i, m ? m : &fallback_, model, depth};
             if (casts) f.shadowCasters.push_back(d);
             if (!visible) continue;

@@ -63,6 +63,9 @@ public:
         float depth = 0; ///< of the box's centre along the view's forward
         /// The view the flags below were found for; 0 for none yet, or when the box changed.
         std::uint64_t view = 0;
+        /// What the first sub-mesh draws with, as of the renderer's materialsVersion.
+        const Material* firstMaterial = nullptr;
+        std::uint32_t materialsVersion = 0;
         bool castShadows = false;
         bool visible = false;
         bool casts = false;
