@@ -216,6 +216,7 @@ void RenderSystem::gather(Engine& engine, RenderFrame& f) const {
         f.ambient = Vec3(1);
     }
     const Frustum shadowVolume = Frustum::fromMatrix(f.lightViewProjection);
+    const FrustumPair viewAndShadow(view, shadowVolume);
     // The view also fixes each renderer's depth along it, so position and forward belong to it.
     if (view_ == 0 || f.viewProjection != viewSeen_ || f.lightViewProjection != lightSeen_ ||
         f.shadows != shadowsSeen_ || f.cameraPosition != cameraPositionSeen_ ||
@@ -259,8 +260,9 @@ void RenderSystem::gather(Engine& engine, RenderFrame& f) const {
             const Bounds& b = c.world;
             c.view = view_;
             c.castShadows = r->castShadows;
-            c.visible = view.intersects(b);
-            c.casts = shadows && r->castShadows && shadowVolume.intersects(b);
+            const FrustumPair::Inside inside = viewAndShadow.intersects(b);
+            c.visible = inside.a;
+            c.casts = shadows && r->castShadows && inside.b;
             c.depth = glm::dot(b.center - f.cameraPosition, f.cameraForward);
         }
         const bool visible = c.visible;
