@@ -5,6 +5,7 @@
 #include "platform/core/GameObject.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 namespace platform {
 
@@ -28,16 +29,23 @@ void Transform::updateWorld() const {
     // Translation times rotation times scale, written out: the same values without two full
     // matrix products (the products only add zeros and multiply by ones).
     const glm::mat3 r = glm::mat3_cast(localRotation_);
-    Mat4 local;
-    local[0] = Vec4(r[0] * localScale_.x, 0.0f);
-    local[1] = Vec4(r[1] * localScale_.y, 0.0f);
-    local[2] = Vec4(r[2] * localScale_.z, 0.0f);
-    local[3] = Vec4(localPosition_, 1.0f);
+    const Vec4 local[4] = {Vec4(r[0] * localScale_.x, 0.0f), Vec4(r[1] * localScale_.y, 0.0f),
+                           Vec4(r[2] * localScale_.z, 0.0f), Vec4(localPosition_, 1.0f)};
     if (parent_) {
         parent_->updateWorld();
-        world_ = parent_->world_ * local;
+        // The parent's matrix times the local one, column by column straight into the cache, each
+        // summed left to right as the matrix product sums, so the values are its bit for bit.
+        using Lanes = float __attribute__((vector_size(16)));
+        Lanes p[4];
+        std::memcpy(p, &parent_->world_[0][0], sizeof p);
+        for (int i = 0; i < 4; ++i) {
+            const Vec4& l = local[i];
+            const Lanes column = p[0] * l.x + p[1] * l.y + p[2] * l.z + p[3] * l.w;
+            std::memcpy(&world_[i][0], &column, sizeof column);
+        }
     } else {
-        world_ = local;
+        for (int i = 0; i < 4; ++i)
+            world_[i] = local[i];
     }
     worldPosition_ = Vec3(world_[3]);
     worldVersion_ = v;

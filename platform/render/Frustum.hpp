@@ -46,7 +46,12 @@ private:
     /// A comparison's answer per lane: all bits set where it holds. Kept as integers, so telling
     /// whether any plane has the box outside is a bit test, not a float sum.
     using Mask = std::int32_t __attribute__((vector_size(16)));
-    static bool noLane(Mask m) { return (m[0] | m[1] | m[2] | m[3]) == 0; }
+    static bool noLane(Mask m) {
+        // Read as two 64-bit halves: two moves out of the vector register instead of four.
+        using Halves = std::uint64_t __attribute__((vector_size(16)));
+        const Halves h = reinterpret_cast<Halves>(m);
+        return (h[0] | h[1]) == 0;
+    }
     Lanes nx_[2] = {}, ny_[2] = {}, nz_[2] = {};
     Lanes w_[2] = {Lanes{}, Lanes{0, 0, INFINITY, INFINITY}};
     /// Each plane's normal with its signs dropped: how far a box's extents reach across it.

@@ -9,8 +9,8 @@
 #include "platform/render/MaterialSlots.hpp"
 #include "platform/render/Mesh.hpp"
 
-#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace platform {
@@ -62,13 +62,20 @@ private:
 const Material& defaultMaterial(Engine& engine);
 /// Box around `local` after `m`: the smallest world box holding all eight transformed corners.
 inline Bounds transformBounds(const Bounds& local, const Mat4& m) {
-    // The box's centre moves with the matrix; its half size is the absolute matrix times the extents.
-    const Vec3 c = Vec3(m * Vec4(local.center, 1.0f));
-    Vec3 e(0);
-    for (int row = 0; row < 3; ++row)
-        for (int col = 0; col < 3; ++col)
-            e[row] += std::abs(m[col][row]) * local.extents[col];
-    return {c, e};
+    // The box's centre moves with the matrix; its half size is the absolute matrix times the
+    // extents. Written on four lanes a column at a time, each lane summed in the order a row at a
+    // time takes (the centre as the matrix-vector product sums), so the values are those bit for bit.
+    using Lanes = float __attribute__((vector_size(16)));
+    using Bits = std::uint32_t __attribute__((vector_size(16)));
+    Lanes col[4];
+    std::memcpy(col, &m[0][0], sizeof col);
+    const Bits noSign = {0x7fffffffu, 0x7fffffffu, 0x7fffffffu, 0x7fffffffu};
+    const auto abs = [&](Lanes v) { return reinterpret_cast<Lanes>(reinterpret_cast<Bits>(v) & noSign); };
+    const Vec3& p = local.center;
+    const Vec3& x = local.extents;
+    const Lanes c = (col[0] * p.x + col[1] * p.y) + (col[2] * p.z + col[3] * 1.0f);
+    const Lanes e = ((Lanes{} + abs(col[0]) * x.x) + abs(col[1]) * x.y) + abs(col[2]) * x.z;
+    return {{c[0], c[1], c[2]}, {e[0], e[1], e[2]}};
 }
 
 } // namespace platform
