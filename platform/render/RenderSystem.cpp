@@ -163,8 +163,13 @@ Camera* RenderSystem::drawingCamera() const {
 }
 
 void RenderSystem::advance(Engine&, float dt, float) {
-    for (ParticleSystem* p : particles_.items())
-        p->simulate(dt);
+    // Most systems are idle with no particles; asking ahead for each one's list spares the walk a
+    // wait per system.
+    const std::vector<ParticleSystem*>& systems = particles_.items();
+    for (std::size_t k = 0; k < systems.size(); ++k) {
+        if (k + kPrefetchAhead < systems.size()) prefetch(&systems[k + kPrefetchAhead]->particles());
+        systems[k]->simulate(dt);
+    }
 }
 
 void RenderSystem::gather(Engine& engine, RenderFrame& f) const {
@@ -299,13 +304,17 @@ void RenderSystem::gather(Engine& engine, RenderFrame& f) const {
     }
     sortBackToFront(f.transparent);
 
-    for (const ParticleSystem* p : particles_.items())
+    const std::vector<ParticleSystem*>& systems = particles_.items();
+    for (std::size_t k = 0; k < systems.size(); ++k) {
+        if (k + kPrefetchAhead < systems.size()) prefetch(&systems[k + kPrefetchAhead]->particles());
+        const ParticleSystem* p = systems[k];
         for (const ParticleSystem::Particle& q : p->particles()) {
             const float size = p->sizeOf(q);
             if (!view.contains(q.position, size)) continue;
             f.particles.push_back(
                 {q.position, size, p->colorOf(q), glm::dot(q.position - f.cameraPosition, f.cameraForward)});
         }
+    }
     sortBackToFront(f.particles);
 
     const Quat camRot = ct.rotation();
