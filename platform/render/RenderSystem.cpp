@@ -237,6 +237,9 @@ void RenderSystem::gather(Engine& engine, RenderFrame& f) const {
     const bool shadows = f.shadows;
     std::vector<RendererList::Slot>& slots = renderers_.slots();
     const std::size_t count = slots.size();
+    // Two walks: the first brings every moved renderer's box up to date, the second judges and
+    // draws. Apart, each walk's steps hang on nothing from the step before, so the processor overlaps
+    // them, where one walk would wait for each matrix, then its box, then its culling in turn.
     for (std::size_t k = 0; k < count; ++k) {
         if (k + kPrefetchAhead < count) {
             const RendererList::Slot& ahead = slots[k + kPrefetchAhead];
@@ -246,8 +249,7 @@ void RenderSystem::gather(Engine& engine, RenderFrame& f) const {
             prefetch(reinterpret_cast<const char*>(ahead.transform) + 64);
         }
         RendererList::Slot& c = slots[k];
-        const MeshRenderer* r = c.renderer;
-        const Mesh* mesh = r->mesh.get();
+        const Mesh* mesh = c.renderer->mesh.get();
         if (!mesh) continue;
         const Transform& rt = *c.transform;
         const std::uint64_t version = rt.version();
@@ -260,6 +262,13 @@ void RenderSystem::gather(Engine& engine, RenderFrame& f) const {
             c.meshVersion = mesh->version();
             c.view = 0;
         }
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+        RendererList::Slot& c = slots[k];
+        const MeshRenderer* r = c.renderer;
+        const Mesh* mesh = r->mesh.get();
+        if (!mesh) continue;
+        const Transform& rt = *c.transform;
         // A box that kept still under a view that moved is judged again, from the box kept here.
         if (c.view != view_ || c.castShadows != r->castShadows) {
             const Bounds& b = c.world;
