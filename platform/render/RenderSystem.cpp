@@ -305,7 +305,7 @@ void RenderSystem::gather(Engine& engine, RenderFrame& f) const {
             } else {
                 m = r->slotMaterial(i);
             }
-            const MeshDraw d{mesh, i, m ? m : &fallback_, model, depth};
+            const MeshDraw d{mesh, m ? m : &fallback_, model, i, depth};
             if (casts) f.shadowCasters.push_back(d);
             if (!visible) continue;
             (d.material->mainColor().a < 0.999f ? f.transparent : f.opaque).push_back(d);
