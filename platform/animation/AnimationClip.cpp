@@ -50,8 +50,15 @@ Vec3 tangentVec3(const std::vector<Keyframe<Vec3>>& k, std::size_t i) {
     return dt > 0 ? (k[b].value - k[a].value) / dt : Vec3(0);
 }
 
-Vec3 smoothVec3(const std::vector<Keyframe<Vec3>>& k, std::size_t i0, std::size_t i1, float span, float s) {
-    return hermite(k[i0].value, tangentVec3(k, i0), k[i1].value, tangentVec3(k, i1), span, s);
+// A key's tangent from the prepared list when it matches the keys, else worked out now.
+Vec3 tangentVec3(const std::vector<Keyframe<Vec3>>& k, const std::vector<Vec3>& prepared, std::size_t i) {
+    return prepared.size() == k.size() ? prepared[i] : tangentVec3(k, i);
+}
+
+Vec3 smoothVec3(const std::vector<Keyframe<Vec3>>& k, const std::vector<Vec3>& tangents, std::size_t i0,
+                std::size_t i1, float span, float s) {
+    return hermite(k[i0].value, tangentVec3(k, tangents, i0), k[i1].value, tangentVec3(k, tangents, i1), span,
+                   s);
 }
 
 // Quaternions are smoothed component-wise after putting each neighbour in the hemisphere of the
@@ -69,12 +76,17 @@ Vec4 tangentQuat(const std::vector<Keyframe<Quat>>& k, std::size_t i) {
     return (aligned(k[i].value, k[b].value) - aligned(k[i].value, k[a].value)) / dt;
 }
 
-Quat smoothQuat(const std::vector<Keyframe<Quat>>& k, std::size_t i0, std::size_t i1, float span, float s) {
+Vec4 tangentQuat(const std::vector<Keyframe<Quat>>& k, const std::vector<Vec4>& prepared, std::size_t i) {
+    return prepared.size() == k.size() ? prepared[i] : tangentQuat(k, i);
+}
+
+Quat smoothQuat(const std::vector<Keyframe<Quat>>& k, const std::vector<Vec4>& tangents, std::size_t i0,
+                std::size_t i1, float span, float s) {
     const Vec4 p0 = asVec4(k[i0].value);
     const Vec4 p1 = aligned(k[i0].value, k[i1].value);
-    Vec4 m1 = tangentQuat(k, i1);
+    Vec4 m1 = tangentQuat(k, tangents, i1);
     if (glm::dot(asVec4(k[i1].value), p1) < 0) m1 = -m1;
-    const Vec4 v = hermite(p0, tangentQuat(k, i0), p1, m1, span, s);
+    const Vec4 v = hermite(p0, tangentQuat(k, tangents, i0), p1, m1, span, s);
     const float len = glm::length(v);
     if (len <= 1e-8f) return k[i0].value;
     return Quat(v.w / len, v.x / len, v.y / len, v.z / len);
@@ -179,20 +191,38 @@ Vec3 ClipTrack::samplePosition(float time) const {
     return sampleKeys(
         position, time, interpolation,
         [](const Vec3& a, const Vec3& b, float s) { return lerpVec3(a, b, s); },
-        [](const auto&... a) { return smoothVec3(a...); });
+        [this](const auto& k, std::size_t i0, std::size_t i1, float span, float s) {
+            return smoothVec3(k, positionTangents, i0, i1, span, s);
+        });
 }
 
 Vec3 ClipTrack::sampleScale(float time) const {
     return sampleKeys(
         scale, time, interpolation, [](const Vec3& a, const Vec3& b, float s) { return lerpVec3(a, b, s); },
-        [](const auto&... a) { return smoothVec3(a...); });
+        [this](const auto& k, std::size_t i0, std::size_t i1, float span, float s) {
+            return smoothVec3(k, scaleTangents, i0, i1, span, s);
+        });
 }
 
 Quat ClipTrack::sampleRotation(float time) const {
     return sampleKeys(
         rotation, time, interpolation,
         [](const Quat& a, const Quat& b, float s) { return math::slerp(a, b, s); },
-        [](const auto&... a) { return smoothQuat(a...); });
+        [this](const auto& k, std::size_t i0, std::size_t i1, float span, float s) {
+            return smoothQuat(k, rotationTangents, i0, i1, span, s);
+        });
+}
+
+void ClipTrack::prepare() {
+    positionTangents.clear();
+    rotationTangents.clear();
+    scaleTangents.clear();
+    for (std::size_t i = 0; i < position.size(); ++i)
+        positionTangents.push_back(tangentVec3(position, i));
+    for (std::size_t i = 0; i < rotation.size(); ++i)
+        rotationTangents.push_back(tangentQuat(rotation, i));
+    for (std::size_t i = 0; i < scale.size(); ++i)
+        scaleTangents.push_back(tangentVec3(scale, i));
 }
 
 float AnimationClip::localTime(float time) const {
@@ -271,6 +301,7 @@ std::unique_ptr<AnimationClip> AnimationClip::fromJson(const Json& doc, const st
             for (const ClipTrack& other : clip->tracks)
                 if (other.path == track.path)
                     r.error(at + ".path", "two tracks animate \"" + track.path + "\"");
+            track.prepare();
             clip->tracks.push_back(std::move(track));
         }
     }

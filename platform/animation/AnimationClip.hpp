@@ -47,6 +47,15 @@ struct ClipTrack {
     Vec3 samplePosition(float time) const;
     Quat sampleRotation(float time) const;
     Vec3 sampleScale(float time) const;
+
+    /// The smooth curves' tangent at each key, which depends on the keys alone: worked out once by
+    /// prepare (reading a clip does it) rather than twice per channel every frame. A list whose
+    /// size does not match its keys is ignored, and the tangents are worked out as the track samples.
+    std::vector<Vec3> positionTangents;
+    std::vector<Vec4> rotationTangents;
+    std::vector<Vec3> scaleTangents;
+    /// Works the tangents out for the present keys; call it again after changing keys in place.
+    void prepare();
 };
 
 struct ClipEvent {

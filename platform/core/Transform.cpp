@@ -5,6 +5,7 @@
 #include "platform/core/GameObject.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 namespace platform {
 
@@ -26,20 +27,32 @@ void Transform::updateWorld() const {
     const std::uint64_t v = version();
     if (v == worldVersion_) return;
     // Translation times rotation times scale, written out: the same values without two full
-    // matrix products (the products only add zeros and multiply by ones).
+    // matrix products (the products only add zeros and multiply by ones). The columns are built in
+    // registers: put together in memory a float at a time and read back whole, they would stall.
+    using Lanes = float __attribute__((vector_size(16)));
     const glm::mat3 r = glm::mat3_cast(localRotation_);
-    Mat4 local;
-    local[0] = Vec4(r[0] * localScale_.x, 0.0f);
-    local[1] = Vec4(r[1] * localScale_.y, 0.0f);
-    local[2] = Vec4(r[2] * localScale_.z, 0.0f);
-    local[3] = Vec4(localPosition_, 1.0f);
+    const Vec3& s = localScale_;
+    const Lanes local[4] = {{r[0][0] * s.x, r[0][1] * s.x, r[0][2] * s.x, 0.0f},
+                            {r[1][0] * s.y, r[1][1] * s.y, r[1][2] * s.y, 0.0f},
+                            {r[2][0] * s.z, r[2][1] * s.z, r[2][2] * s.z, 0.0f},
+                            {localPosition_.x, localPosition_.y, localPosition_.z, 1.0f}};
+    Lanes world[4];
     if (parent_) {
         parent_->updateWorld();
-        world_ = parent_->world_ * local;
+        // The parent's matrix times the local one, column by column, each summed left to right as
+        // the matrix product sums, so the values are its bit for bit.
+        Lanes p[4];
+        std::memcpy(p, &parent_->world_[0][0], sizeof p);
+        for (int i = 0; i < 4; ++i) {
+            const Lanes& l = local[i];
+            world[i] = p[0] * l[0] + p[1] * l[1] + p[2] * l[2] + p[3] * l[3];
+        }
     } else {
-        world_ = local;
+        for (int i = 0; i < 4; ++i)
+            world[i] = local[i];
     }
-    worldPosition_ = Vec3(world_[3]);
+    std::memcpy(&world_[0][0], world, sizeof world);
+    worldPosition_ = Vec3(world[3][0], world[3][1], world[3][2]);
     worldVersion_ = v;
 }
 

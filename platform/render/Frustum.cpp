@@ -22,4 +22,21 @@ Frustum Frustum::fromMatrix(const Mat4& m) {
     return f;
 }
 
+FrustumPair::FrustumPair(const Frustum& a, const Frustum& b) {
+    // Plane i of a goes to lane i of the first eight, plane i of b to lane 6 + i.
+    for (int i = 0; i < 12; ++i) {
+        const Frustum& f = i < 6 ? a : b;
+        const int from = i < 6 ? i : i - 6;
+        const int fv = from / 4, fl = from % 4;
+        const int v = i / 4, l = i % 4;
+        nx_[v][l] = f.nx_[fv][fl];
+        ny_[v][l] = f.ny_[fv][fl];
+        nz_[v][l] = f.nz_[fv][fl];
+        w_[v][l] = f.w_[fv][fl];
+        rx_[v][l] = f.rx_[fv][fl];
+        ry_[v][l] = f.ry_[fv][fl];
+        rz_[v][l] = f.rz_[fv][fl];
+    }
+}
+
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "platform/core/Math.hpp"
 
 #include <cmath>
+#include <cstdint>
 
 namespace platform {
 
@@ -17,34 +18,75 @@ public:
         // Summed in the order of the plane-by-plane form (normal . centre, then w, then the reach),
         // so a box on the edge of the volume is judged the same either way.
         const Lanes zero = {};
-        Lanes outside = {};
+        Mask outside = {};
         for (int v = 0; v < 2; ++v) {
             const Lanes reach = box.extents.x * rx_[v] + box.extents.y * ry_[v] + box.extents.z * rz_[v];
             const Lanes d =
                 nx_[v] * box.center.x + ny_[v] * box.center.y + nz_[v] * box.center.z + w_[v] + reach;
-            outside = outside + (d < zero ? Lanes{1, 1, 1, 1} : zero);
+            outside |= d < zero;
         }
-        return outside[0] + outside[1] + outside[2] + outside[3] == 0;
+        return noLane(outside);
     }
     bool contains(const Vec3& point, float radius = 0) const {
         const Lanes zero = {};
-        Lanes outside = {};
+        Mask outside = {};
         for (int v = 0; v < 2; ++v) {
             const Lanes d = nx_[v] * point.x + ny_[v] * point.y + nz_[v] * point.z + w_[v] + radius;
-            outside = outside + (d < zero ? Lanes{1, 1, 1, 1} : zero);
+            outside |= d < zero;
         }
-        return outside[0] + outside[1] + outside[2] + outside[3] == 0;
+        return noLane(outside);
     }
 
 private:
+    friend class FrustumPair;
     // Plane components by lane rather than by plane, so one test runs four planes at a time with
     // no branch per plane. The last two lanes hold planes nothing lies outside of: no normal, and
     // infinitely far, so not even a negative radius reaches past them.
     using Lanes = float __attribute__((vector_size(16)));
+    /// A comparison's answer per lane: all bits set where it holds. Kept as integers, so telling
+    /// whether any plane has the box outside is a bit test, not a float sum.
+    using Mask = std::int32_t __attribute__((vector_size(16)));
+    static bool noLane(Mask m) {
+        // Read as two 64-bit halves: two moves out of the vector register instead of four.
+        using Halves = std::uint64_t __attribute__((vector_size(16)));
+        const Halves h = reinterpret_cast<Halves>(m);
+        return (h[0] | h[1]) == 0;
+    }
     Lanes nx_[2] = {}, ny_[2] = {}, nz_[2] = {};
     Lanes w_[2] = {Lanes{}, Lanes{0, 0, INFINITY, INFINITY}};
     /// Each plane's normal with its signs dropped: how far a box's extents reach across it.
     Lanes rx_[2] = {}, ry_[2] = {}, rz_[2] = {};
+};
+
+/// Two volumes judged at once (the view and the light's shadow volume): their twelve planes fill
+/// three groups of lanes where each alone needs two, and the box is spread over the lanes once.
+/// Every plane's sum is the one Frustum::intersects takes, so the answers are the same.
+class FrustumPair {
+public:
+    FrustumPair(const Frustum& a, const Frustum& b);
+    struct Inside {
+        bool a, b;
+    };
+    Inside intersects(const Bounds& box) const {
+        using Lanes = Frustum::Lanes;
+        using Mask = Frustum::Mask;
+        const Lanes zero = {};
+        Mask out[3];
+        for (int v = 0; v < 3; ++v) {
+            const Lanes reach = box.extents.x * rx_[v] + box.extents.y * ry_[v] + box.extents.z * rz_[v];
+            const Lanes d =
+                nx_[v] * box.center.x + ny_[v] * box.center.y + nz_[v] * box.center.z + w_[v] + reach;
+            out[v] = d < zero;
+        }
+        // The middle group holds the last two planes of a, then the first two of b.
+        const Mask aHalf = {-1, -1, 0, 0};
+        const Mask bHalf = {0, 0, -1, -1};
+        return {Frustum::noLane(out[0] | (out[1] & aHalf)), Frustum::noLane(out[2] | (out[1] & bHalf))};
+    }
+
+private:
+    Frustum::Lanes nx_[3] = {}, ny_[3] = {}, nz_[3] = {}, w_[3] = {};
+    Frustum::Lanes rx_[3] = {}, ry_[3] = {}, rz_[3] = {};
 };
 
 } // namespace platform

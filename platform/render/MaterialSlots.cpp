@@ -7,6 +7,7 @@ void MaterialSlots::setShared(std::vector<AssetRef<Material>> materials) {
     own_.clear();
     ownView_.clear();
     instanced_ = false;
+    ++version_;
 }
 
 const std::vector<Material*>& MaterialSlots::instances(const Material& fallback) {
@@ -17,6 +18,7 @@ const std::vector<Material*>& MaterialSlots::instances(const Material& fallback)
             own_.push_back(std::make_unique<Material>(m ? *m : fallback));
         for (auto& m : own_)
             ownView_.push_back(m.get());
+        ++version_;
     }
     return ownView_;
 }
@@ -30,6 +32,7 @@ void MaterialSlots::copyFrom(const MaterialSlots& other) {
         own_.push_back(std::make_unique<Material>(*m));
     for (auto& m : own_)
         ownView_.push_back(m.get());
+    ++version_;
 }
 
 } // namespace platform

@@ -7,6 +7,7 @@
 #include "platform/core/Reflection.hpp"
 #include "platform/render/Material.hpp"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -35,11 +36,15 @@ public:
 
     void copyFrom(const MaterialSlots& other);
 
+    /// Moves on with every change of what a slot draws with (the materials' own values aside).
+    std::uint32_t version() const { return version_; }
+
 private:
     std::vector<AssetRef<Material>> shared_;
     std::vector<std::unique_ptr<Material>> own_;
     std::vector<Material*> ownView_;
     bool instanced_ = false;
+    std::uint32_t version_ = 1;
 };
 
 template <>

@@ -17,16 +17,6 @@ const Material& defaultMaterial(Engine& engine) {
     return static_cast<Material&>(engine.assets().add(kName, std::make_unique<Material>()));
 }
 
-Bounds transformBounds(const Bounds& local, const Mat4& m) {
-    // The box's centre moves with the matrix; its half size is the absolute matrix times the extents.
-    const Vec3 c = Vec3(m * Vec4(local.center, 1.0f));
-    Vec3 e(0);
-    for (int row = 0; row < 3; ++row)
-        for (int col = 0; col < 3; ++col)
-            e[row] += std::abs(m[col][row]) * local.extents[col];
-    return {c, e};
-}
-
 Material* MeshRenderer::sharedMaterial(std::size_t slot) const {
     return slot < slots_.shared().size() ? slots_.shared()[slot].get() : nullptr;
 }

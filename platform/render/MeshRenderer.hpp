@@ -10,6 +10,7 @@
 #include "platform/render/Mesh.hpp"
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace platform {
@@ -37,6 +38,8 @@ public:
     const Material& drawnMaterial(std::size_t subMesh) const;
     /// The own instance or shared material of a slot; null when the slot is empty or missing.
     const Material* slotMaterial(std::size_t slot) const { return slots_.drawn(slot); }
+    /// Moves on whenever slotMaterial may give another material than before.
+    std::uint32_t materialsVersion() const { return slots_.version(); }
 
     /// World-space box around the mesh as placed (rotated and scaled); an empty box at the object's
     /// position when there is no mesh.
@@ -46,20 +49,6 @@ public:
     void onDisable() override;
 
     int renderIndex = -1; ///< place in the render system's list while shown
-
-    /// What the render gather last found for this renderer, kept while neither the renderer's box
-    /// nor the view changed, so a still renderer under a still view is only compared.
-    struct Culling {
-        std::uint64_t transformVersion = 0;
-        std::uint64_t meshId = 0;
-        std::uint32_t meshVersion = 0;
-        std::uint64_t view = 0; ///< the gather's view number, 0 for none yet
-        bool castShadows = false;
-        bool visible = false;
-        bool casts = false;
-        float depth = 0;
-    };
-    mutable Culling culling;
 
 private:
     MaterialSlots slots_;
@@ -72,6 +61,21 @@ private:
 /// The material drawn where a renderer has none: white, lit. One per engine.
 const Material& defaultMaterial(Engine& engine);
 /// Box around `local` after `m`: the smallest world box holding all eight transformed corners.
-Bounds transformBounds(const Bounds& local, const Mat4& m);
+inline Bounds transformBounds(const Bounds& local, const Mat4& m) {
+    // The box's centre moves with the matrix; its half size is the absolute matrix times the
+    // extents. Written on four lanes a column at a time, each lane summed in the order a row at a
+    // time takes (the centre as the matrix-vector product sums), so the values are those bit for bit.
+    using Lanes = float __attribute__((vector_size(16)));
+    using Bits = std::uint32_t __attribute__((vector_size(16)));
+    Lanes col[4];
+    std::memcpy(col, &m[0][0], sizeof col);
+    const Bits noSign = {0x7fffffffu, 0x7fffffffu, 0x7fffffffu, 0x7fffffffu};
+    const auto abs = [&](Lanes v) { return reinterpret_cast<Lanes>(reinterpret_cast<Bits>(v) & noSign); };
+    const Vec3& p = local.center;
+    const Vec3& x = local.extents;
+    const Lanes c = (col[0] * p.x + col[1] * p.y) + (col[2] * p.z + col[3] * 1.0f);
+    const Lanes e = ((Lanes{} + abs(col[0]) * x.x) + abs(col[1]) * x.y) + abs(col[2]) * x.z;
+    return {{c[0], c[1], c[2]}, {e[0], e[1], e[2]}};
+}
 
 } // namespace platform

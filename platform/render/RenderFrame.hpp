@@ -18,9 +18,9 @@ class DrawList2D;
 
 struct MeshDraw {
     const Mesh* mesh = nullptr;
-    std::uint32_t subMesh = 0;
     const Material* material = nullptr;
     Mat4 model{1};
+    std::uint32_t subMesh = 0;
     float viewDepth = 0; ///< distance along the camera's forward, for sorting
 };
 

@@ -68,7 +68,43 @@ void sortBackToFront(std::vector<Draw>& draws) {
     if (!strictly) std::sort(draws.begin(), draws.end(), farther);
 }
 
+// Asks for the memory at `p` ahead of its use; the gather knows which renderers and transforms it
+// reads next long before it gets there, and they lie scattered over the heap.
+inline void prefetch(const void* p) {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
+
+// How many slots ahead the gather asks for a renderer's and a transform's memory: far enough to
+// cover a trip to main memory, near enough that what came in is still there when it is read.
+constexpr std::size_t kPrefetchAhead = 8;
+
 } // namespace
+
+void RendererList::add(MeshRenderer& r) {
+    if (r.renderIndex >= 0) return;
+    r.renderIndex = static_cast<int>(items_.size());
+    items_.push_back(&r);
+    Slot s;
+    s.renderer = &r;
+    s.transform = &r.transform();
+    slots_.push_back(s);
+}
+
+void RendererList::remove(MeshRenderer& r) {
+    if (r.renderIndex < 0) return;
+    const auto at = static_cast<std::size_t>(r.renderIndex);
+    MeshRenderer* last = items_.back();
+    items_[at] = last;
+    slots_[at] = slots_.back();
+    last->renderIndex = r.renderIndex;
+    items_.pop_back();
+    slots_.pop_back();
+    r.renderIndex = -1;
+}
 
 RenderSystem::RenderSystem(std::unique_ptr<RenderDevice> device, const Material& fallback)
     : device_(std::move(device)), fallback_(fallback) {
@@ -127,8 +163,13 @@ Camera* RenderSystem::drawingCamera() const {
 }
 
 void RenderSystem::advance(Engine&, float dt, float) {
-    for (ParticleSystem* p : particles_.items())
-        p->simulate(dt);
+    // Most systems are idle with no particles; asking ahead for each one's list spares the walk a
+    // wait per system.
+    const std::vector<ParticleSystem*>& systems = particles_.items();
+    for (std::size_t k = 0; k < systems.size(); ++k) {
+        if (k + kPrefetchAhead < systems.size()) prefetch(&systems[k + kPrefetchAhead]->particles());
+        systems[k]->simulate(dt);
+    }
 }
 
 void RenderSystem::gather(Engine& engine, RenderFrame& f) const {
@@ -180,6 +221,7 @@ void RenderSystem::gather(Engine& engine, RenderFrame& f) const {
         f.ambient = Vec3(1);
     }
     const Frustum shadowVolume = Frustum::fromMatrix(f.lightViewProjection);
+    const FrustumPair viewAndShadow(view, shadowVolume);
     // The view also fixes each renderer's depth along it, so position and forward belong to it.
     if (view_ == 0 || f.viewProjection != viewSeen_ || f.lightViewProjection != lightSeen_ ||
         f.shadows != shadowsSeen_ || f.cameraPosition != cameraPositionSeen_ ||
@@ -193,22 +235,52 @@ void RenderSystem::gather(Engine& engine, RenderFrame& f) const {
     }
 
     const bool shadows = f.shadows;
-    for (const MeshRenderer* r : renderers_.items()) {
-        const Mesh* mesh = r->mesh.get();
+    std::vector<RendererList::Slot>& slots = renderers_.slots();
+    const std::size_t count = slots.size();
+    // Two walks: the first brings every moved renderer's box up to date, the second judges and
+    // draws. Apart, each walk's steps hang on nothing from the step before, so the processor overlaps
+    // them, where one walk would wait for each matrix, then its box, then its culling in turn.
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k + kPrefetchAhead < count) {
+            const RendererList::Slot& ahead = slots[k + kPrefetchAhead];
+            prefetch(&ahead.renderer->mesh);
+            prefetch(reinterpret_cast<const char*>(&ahead.renderer->mesh) + 64);
+            prefetch(ahead.transform);
+            prefetch(reinterpret_cast<const char*>(ahead.transform) + 64);
+        }
+        // Half as far ahead, the transform asked for above has come in: its parent is next on the
+        // way up when the version is worked out.
+        if (k + kPrefetchAhead / 2 < count)
+            if (const Transform* up = slots[k + kPrefetchAhead / 2].transform->parent()) prefetch(up);
+        RendererList::Slot& c = slots[k];
+        const Mesh* mesh = c.renderer->mesh.get();
         if (!mesh) continue;
-        MeshRenderer::Culling& c = r->culling;
-        const Transform& rt = r->transform();
+        const Transform& rt = *c.transform;
         const std::uint64_t version = rt.version();
-        if (c.view != view_ || c.transformVersion != version || c.meshId != mesh->id() ||
-            c.meshVersion != mesh->version() || c.castShadows != r->castShadows) {
-            const Bounds b = r->bounds();
-            c.view = view_;
+        if (c.transformVersion != version || c.meshId != mesh->id() || c.meshVersion != mesh->version()) {
+            // The same box MeshRenderer::bounds gives, worked out here from the matrix the draw
+            // reads anyway.
+            c.world = transformBounds(mesh->bounds(), rt.localToWorldMatrix());
             c.transformVersion = version;
             c.meshId = mesh->id();
             c.meshVersion = mesh->version();
+            c.view = 0;
+        }
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+        RendererList::Slot& c = slots[k];
+        const MeshRenderer* r = c.renderer;
+        const Mesh* mesh = r->mesh.get();
+        if (!mesh) continue;
+        const Transform& rt = *c.transform;
+        // A box that kept still under a view that moved is judged again, from the box kept here.
+        if (c.view != view_ || c.castShadows != r->castShadows) {
+            const Bounds& b = c.world;
+            c.view = view_;
             c.castShadows = r->castShadows;
-            c.visible = view.intersects(b);
-            c.casts = shadows && r->castShadows && shadowVolume.intersects(b);
+            const FrustumPair::Inside inside = viewAndShadow.intersects(b);
+            c.visible = inside.a;
+            c.casts = shadows && r->castShadows && inside.b;
             c.depth = glm::dot(b.center - f.cameraPosition, f.cameraForward);
         }
         const bool visible = c.visible;
@@ -226,8 +298,18 @@ void RenderSystem::gather(Engine& engine, RenderFrame& f) const {
         const std::uint32_t subMeshes = static_cast<std::uint32_t>(mesh->subMeshCount());
         for (std::uint32_t i = 0; i < subMeshes; ++i) {
             if (!mesh->hasIndices(i)) continue;
-            const Material* m = r->slotMaterial(i);
-            const MeshDraw d{mesh, i, m ? m : &fallback_, model, depth};
+            const Material* m;
+            if (i == 0) {
+                // Kept in the slot, so a still renderer's draw need not reach into its material list.
+                if (c.materialsVersion != r->materialsVersion()) {
+                    c.firstMaterial = r->slotMaterial(0);
+                    c.materialsVersion = r->materialsVersion();
+                }
+                m = c.firstMaterial;
+            } else {
+                m = r->slotMaterial(i);
+            }
+            const MeshDraw d{mesh, m ? m : &fallback_, model, i, depth};
             if (casts) f.shadowCasters.push_back(d);
             if (!visible) continue;
             (d.material->mainColor().a < 0.999f ? f.transparent : f.opaque).push_back(d);
@@ -235,13 +317,17 @@ void RenderSystem::gather(Engine& engine, RenderFrame& f) const {
     }
     sortBackToFront(f.transparent);
 
-    for (const ParticleSystem* p : particles_.items())
+    const std::vector<ParticleSystem*>& systems = particles_.items();
+    for (std::size_t k = 0; k < systems.size(); ++k) {
+        if (k + kPrefetchAhead < systems.size()) prefetch(&systems[k + kPrefetchAhead]->particles());
+        const ParticleSystem* p = systems[k];
         for (const ParticleSystem::Particle& q : p->particles()) {
             const float size = p->sizeOf(q);
             if (!view.contains(q.position, size)) continue;
             f.particles.push_back(
                 {q.position, size, p->colorOf(q), glm::dot(q.position - f.cameraPosition, f.cameraForward)});
         }
+    }
     sortBackToFront(f.particles);
 
     const Quat camRot = ct.rotation();

@@ -3,6 +3,7 @@
 // 3D texts, simulates particles on game time, and each frame gathers what the main camera sees (with
 // the light's shadow volume and the overlays of the UI) into a RenderFrame for its device.
 
+#include "platform/core/Math.hpp"
 #include "platform/core/Subsystem.hpp"
 #include "platform/render/RenderDevice.hpp"
 #include "platform/render/RenderFrame.hpp"
@@ -19,6 +20,7 @@ class MeshRenderer;
 class OverlaySource;
 class ParticleSystem;
 class TextMesh;
+class Transform;
 
 /// Components that know their own place in the list, so showing and hiding is O(1).
 template <class T>
@@ -43,6 +45,46 @@ public:
 
 private:
     std::vector<T*> items_;
+};
+
+/// The shown mesh renderers with what the gather last worked out for each, side by side in one
+/// array in the order shown: a frame walks it front to back, and for a renderer whose box and view
+/// are unchanged it reads the slot and the transform's version, not the renderer's scattered state.
+class RendererList {
+public:
+    struct Slot {
+        const MeshRenderer* renderer = nullptr;
+        const Transform* transform = nullptr;
+        /// The world box, as of transformVersion and the mesh below (0: not worked out yet).
+        Bounds world;
+        std::uint64_t transformVersion = 0;
+        std::uint64_t meshId = 0;
+        std::uint32_t meshVersion = 0;
+        float depth = 0; ///< of the box's centre along the view's forward
+        /// The view the flags below were found for; 0 for none yet, or when the box changed.
+        std::uint64_t view = 0;
+        /// What the first sub-mesh draws with, as of the renderer's materialsVersion.
+        const Material* firstMaterial = nullptr;
+        std::uint32_t materialsVersion = 0;
+        bool castShadows = false;
+        bool visible = false;
+        bool casts = false;
+    };
+
+    /// Room for a busy scene from the start (a track's scenery and crowd show well over a
+    /// thousand), so showing more mid-play allocates nothing.
+    RendererList() {
+        items_.reserve(2048);
+        slots_.reserve(2048);
+    }
+    void add(MeshRenderer& r);
+    void remove(MeshRenderer& r);
+    const std::vector<MeshRenderer*>& items() const { return items_; }
+    std::vector<Slot>& slots() { return slots_; }
+
+private:
+    std::vector<MeshRenderer*> items_;
+    std::vector<Slot> slots_;
 };
 
 class RenderSystem final : public Subsystem {
@@ -82,7 +124,7 @@ public:
 private:
     std::unique_ptr<RenderDevice> device_;
     const Material& fallback_;
-    ShownList<MeshRenderer> renderers_;
+    mutable RendererList renderers_;
     ShownList<ParticleSystem> particles_;
     ShownList<TextMesh> texts_;
     std::vector<Camera*> cameras_;

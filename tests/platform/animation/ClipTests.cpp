@@ -49,6 +49,45 @@ TEST(AnimationClip, SamplesKeysByItsInterpolation) {
     }
 }
 
+// A read clip keeps each key's tangent; a track whose kept tangents are missing or stale works
+// them out as it samples. Both must give the very same curve, and so must a track whose keys were
+// changed in place and prepared again: a tangent kept for the wrong key bends the curve.
+TEST(AnimationClip, KeptTangentsGiveTheCurveWorkedOutAsItSamples) {
+    std::vector<LoadError> errors;
+    auto clip = clipFrom(R"({"interpolation": "smooth", "tracks": [{"path": "",
+        "position": [{"time": 0, "value": [0, 0, 0]}, {"time": 0.3, "value": [1, 2, 0]},
+                     {"time": 0.5, "value": [1, -1, 4]}, {"time": 1.2, "value": [3, 0, 0]}],
+        "rotation": [{"time": 0, "value": [10, 20, 0]}, {"time": 0.25, "value": [-40, 200, 15]},
+                     {"time": 0.9, "value": [80, 0, -30]}, {"time": 1.2, "value": [0, 350, 0]}],
+        "scale": [{"time": 0, "value": [1, 1, 1]}, {"time": 0.7, "value": [2, 0.5, 1]},
+                  {"time": 1.2, "value": [1, 3, 1]}]}]})",
+                         errors);
+    ASSERT_TRUE(clip) << joined(errors);
+    const ClipTrack& kept = clip->tracks[0];
+    ClipTrack fresh = kept;
+    fresh.positionTangents.clear();
+    fresh.rotationTangents.clear();
+    fresh.scaleTangents.clear();
+    const auto expectSame = [](const ClipTrack& a, const ClipTrack& b) {
+        for (float t = -0.1f; t <= 1.3f; t += 0.01f) {
+            SCOPED_TRACE(t);
+            EXPECT_EQ(a.samplePosition(t), b.samplePosition(t));
+            EXPECT_EQ(a.sampleRotation(t), b.sampleRotation(t));
+            EXPECT_EQ(a.sampleScale(t), b.sampleScale(t));
+        }
+    };
+    expectSame(kept, fresh);
+
+    ClipTrack edited = kept;
+    edited.position[1].value = {5, 5, 5};
+    edited.rotation[2].value = math::fromEuler({0, 90, 0});
+    edited.prepare();
+    fresh.position[1].value = edited.position[1].value;
+    fresh.rotation[2].value = edited.rotation[2].value;
+    expectSame(edited, fresh);
+    EXPECT_NE(edited.samplePosition(0.4f), kept.samplePosition(0.4f)) << "the edit changed the curve";
+}
+
 TEST(AnimationClip, RotationsFromEulerOrQuaternionTurnTheShortWay) {
     std::vector<LoadError> errors;
     auto clip = clipFrom(R"({"tracks": [{"path": "Arm", "rotation": [

@@ -187,3 +187,37 @@ TEST(Transforms, VersionMovesWithEveryChangeOnTheWayToTheRootAndOnlyThen) {
         }
     }
 }
+
+// World matrices feed physics, so a chain must give the very bits of the plain matrix products
+// (translation times rotation times scale, parent times child): a product summed in another order
+// moves bodies by an ulp and changes what collides.
+TEST(Transforms, WorldMatricesAreThePlainProductsBitForBit) {
+    TestEngine t;
+    struct Placement {
+        Vec3 position, euler, scale;
+    };
+    const Placement chain[] = {
+        {{3.7f, -1.25f, 10.1f}, {12.5f, 33.3f, -7.1f}, {1.3f, 0.7f, 2.1f}},
+        {{-0.3f, 0.81f, 0.05f}, {-71.2f, 5.5f, 180.3f}, {0.44f, 0.29f, 0.38f}},
+        {{0.011f, 1.24f, -0.17f}, {0.1f, -123.4f, 45.6f}, {-1, 3.3f, 0.07f}},
+    };
+    Transform* parent = nullptr;
+    Mat4 expected(1);
+    for (const Placement& p : chain) {
+        GameObject& o = t->createObject("Link");
+        Transform& tr = o.transform();
+        if (parent) tr.setParent(parent, false);
+        tr.setLocalPosition(p.position);
+        tr.setLocalEulerAngles(p.euler);
+        tr.setLocalScale(p.scale);
+        const Mat4 local = glm::translate(Mat4(1), tr.localPosition()) * glm::mat4_cast(tr.localRotation()) *
+                           glm::scale(Mat4(1), tr.localScale());
+        expected = parent ? expected * local : local;
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r)
+                EXPECT_EQ(tr.localToWorldMatrix()[c][r], expected[c][r])
+                    << "link " << (parent ? "child" : "root") << " [" << c << "][" << r << "]";
+        EXPECT_EQ(tr.position(), Vec3(expected[3]));
+        parent = &tr;
+    }
+}

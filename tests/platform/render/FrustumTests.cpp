@@ -46,3 +46,33 @@ TEST(Frustum, PointsAreInsideByTheirRadiusAndANegativeRadiusShrinksTheVolume) {
 }
 
 } // namespace
+
+// The pair packs twelve planes into lanes of its own: a plane put in the wrong lane, or a lane
+// read for the wrong volume, shows as a box judged otherwise than each volume judges it alone.
+TEST(FrustumPair, JudgesEveryBoxAsEachVolumeDoesAlone) {
+    const Frustum view = Frustum::fromMatrix(glm::perspective(1.0f, 0.6f, 0.3f, 50.0f) *
+                                             glm::lookAt(Vec3(0, 3, -8), Vec3(0, 0, 4), Vec3(0, 1, 0)));
+    const Frustum shadow = Frustum::fromMatrix(glm::ortho(-6.0f, 6.0f, -4.0f, 4.0f, 0.0f, 30.0f) *
+                                               glm::lookAt(Vec3(5, 12, 0), Vec3(0, 0, 3), Vec3(0, 0, 1)));
+    const FrustumPair pair(view, shadow);
+    const FrustumPair swapped(shadow, view);
+    int seen[2][2] = {};
+    for (float x = -12; x <= 12; x += 1.5f)
+        for (float y = -6; y <= 14; y += 2.5f)
+            for (float z = -10; z <= 50; z += 3.5f)
+                for (const Vec3 extents : {Vec3(0), Vec3(0.5f, 2, 0.25f), Vec3(3, 0.5f, 1)}) {
+                    const Bounds box{{x, y, z}, extents};
+                    const bool inView = view.intersects(box), inShadow = shadow.intersects(box);
+                    const FrustumPair::Inside got = pair.intersects(box);
+                    const FrustumPair::Inside back = swapped.intersects(box);
+                    ASSERT_EQ(got.a, inView) << x << "," << y << "," << z;
+                    ASSERT_EQ(got.b, inShadow) << x << "," << y << "," << z;
+                    ASSERT_EQ(back.a, inShadow) << x << "," << y << "," << z;
+                    ASSERT_EQ(back.b, inView) << x << "," << y << "," << z;
+                    ++seen[inView][inShadow];
+                }
+    // The grid must reach every combination, or some lanes were never put to the test.
+    for (const auto& row : seen)
+        for (int n : row)
+            EXPECT_GT(n, 0);
+}

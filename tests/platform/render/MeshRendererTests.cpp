@@ -204,3 +204,47 @@ TEST_F(MeshRendererTest, CullingFollowsEveryChangeOfRendererAndView) {
     EXPECT_NEAR(t->subsystem<RenderSystem>()->lastFrame().opaque.front().viewDepth, 10, 1e-3f)
         << "depth along the view is taken afresh";
 }
+
+// The gather keeps, per shown renderer, its box and what its first slot draws with; each step below
+// changes one of them without touching the others, and the next frame must draw what is there now.
+TEST_F(MeshRendererTest, DrawsFollowEveryChangeOfSlotsPlacementAndTheShownList) {
+    GameObject& camObject = t->createObject("Camera");
+    camObject.setTag("MainCamera");
+    camObject.transform().setPosition({0, 0, -10});
+    camObject.addComponent<Camera>();
+    GameObject& holder = t->createObject("Holder");
+    MeshRenderer& a = block("A");
+    a.transform().setParent(&holder.transform());
+    MeshRenderer& b = block("B");
+    b.transform().setPosition({1, 0, 0});
+    b.setSharedMaterials({body(), glow()});
+    const RenderFrame& f = t->subsystem<RenderSystem>()->lastFrame();
+    const auto firstDraws = [&] {
+        t.frames(1);
+        std::vector<const Material*> out;
+        for (const MeshDraw& d : f.opaque)
+            if (d.subMesh == 0) out.push_back(d.material);
+        return out;
+    };
+    using List = std::vector<const Material*>;
+    ASSERT_EQ(firstDraws(), (List{glow(), body()}));
+
+    a.setSharedMaterials({body(), glow()});
+    EXPECT_EQ(firstDraws(), (List{body(), body()})) << "shared materials replaced";
+    const Material* own = a.material(0);
+    ASSERT_NE(own, body());
+    EXPECT_EQ(firstDraws(), (List{own, body()})) << "own instances taken";
+    a.setSharedMaterial(glow());
+    EXPECT_EQ(firstDraws(), (List{glow(), body()})) << "instances dropped with the shared list";
+
+    holder.transform().setPosition({0, 0, -30});
+    EXPECT_EQ(firstDraws(), (List{body()})) << "the parent took A behind the camera";
+    holder.transform().setPosition({0, 0, 0});
+    a.setEnabled(false);
+    EXPECT_EQ(firstDraws(), (List{body()})) << "B took A's place in the list";
+    ASSERT_EQ(f.opaque.size(), 2u);
+    EXPECT_EQ(f.opaque[0].model, b.transform().localToWorldMatrix());
+    a.setEnabled(true);
+    EXPECT_EQ(firstDraws(), (List{body(), glow()})) << "A shown again, after B";
+    EXPECT_EQ(f.opaque[2].model, a.transform().localToWorldMatrix());
+}
