@@ -9,6 +9,8 @@ namespace platform {
 // A session's first plays should not each grow the log.
 NullAudioBackend::NullAudioBackend(Engine& engine) : engine_(engine) {
     plays_.reserve(1024);
+    // Room for the voices of a busy scene, so that the first overlapping sounds open theirs in place.
+    voices_.reserve(32);
 }
 
 std::string_view NullAudioBackend::keep(std::string_view name) {

@@ -79,6 +79,16 @@ Engine::Engine(EngineConfig config)
     screen_.height = config.screenHeight;
     for (auto& l : lists_)
         l.reserve(256);
+    // The working lists of removals and copies start with room for a typical burst (a crowd beaten,
+    // a pit filled), so the first one in play finds them grown.
+    for (auto* l :
+         {&removeObjects_, &removeComponents_, &removingObjects_, &removingComponents_, &doomedHandles_})
+        l->reserve(256);
+    for (auto* l : {&doomed_, &treeOrder_, &treeStack_, &birthStack_})
+        l->reserve(256);
+    detachedRoots_.reserve(256);
+    spareComponentLists_.reserve(512);
+    spareChildLists_.reserve(512);
 }
 
 Engine::~Engine() {
@@ -125,7 +135,11 @@ GameObject& Engine::createObject(std::string name, Transform* parent) {
 
 void Engine::birth(GameObject& root) {
     if (root.region_ == Region::Prototype) return;
-    std::vector<GameObject*> stack{&root};
+    // The walk runs no hook, so the engine's kept list is free for it even when a hook below gives
+    // birth to more objects.
+    std::vector<GameObject*>& stack = birthStack_;
+    stack.clear();
+    stack.push_back(&root);
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
@@ -144,6 +158,7 @@ Component& Engine::addComponentTo(GameObject& o, std::unique_ptr<Component> c, c
     ref.typeInfo_ = &type;
     ref.hooks_ = hooks;
     ref.handle_ = components_.add(&ref);
+    if (o.components_.empty()) takeSpare(spareComponentLists_, o.components_, 1);
     o.components_.push_back(std::move(c));
     if (o.born_ && o.activeInHierarchy_) {
         ref.awoken_ = true;
@@ -285,8 +300,10 @@ void Engine::walk(List l, void (Component::*hook)()) {
 
 void Engine::runStarts() {
     if (startQueue_.empty()) return;
-    // Components that go live during these start hooks start next frame.
-    std::vector<Handle> queue;
+    // Components that go live during these start hooks start next frame. Both lists are the
+    // engine's, so neither loses its room to the swap.
+    std::vector<Handle>& queue = startingQueue_;
+    queue.clear();
     queue.swap(startQueue_);
     for (Handle h : queue) {
         Component* c = components_.get(h);

@@ -51,6 +51,8 @@ public:
     Screen& screen() { return screen_; }
     Random& random() { return random_; }
     RoutineScheduler& routines() { return routines_; }
+    /// Memory of what is made and freed all game long (objects, components, routine frames).
+    BlockCache& blocks() { return blocks_; }
     SceneManager& scenes() { return scenes_; }
 
     template <class T, class... A>
@@ -191,6 +193,8 @@ private:
     int walking_ = -1;
     int teardownDepth_ = 0; // removal hooks running
     std::vector<Handle> startQueue_;
+    std::vector<Handle> startingQueue_;
+    std::vector<GameObject*> birthStack_;
     /// Lists of objects being woken, one per nesting level of activateTree (a hook may show other
     /// objects), kept so that showing an object allocates nothing once they have grown.
     std::vector<std::unique_ptr<std::vector<GameObject*>>> wakeLists_;
