@@ -39,6 +39,11 @@ bool NullAudioBackend::prepare(AudioClip& clip, std::span<const unsigned char> b
     return true;
 }
 
+void NullAudioBackend::expect(const AudioClip& clip, std::string_view source) {
+    keep(clip.path());
+    keep(source);
+}
+
 int NullAudioBackend::openVoice() {
     for (std::size_t i = 0; i < voices_.size(); ++i)
         if (!voices_[i].open) {
