@@ -46,6 +46,9 @@ void takeSpare(std::vector<Buffer>& spares, Buffer& list, std::size_t needed) {
 
 namespace {
 thread_local Engine* t_current = nullptr;
+// The live engines of this thread, so that the one made current when an engine goes is never one
+// that went before it (freed objects and routine frames hand their memory to the current engine).
+thread_local std::vector<Engine*> t_live;
 std::atomic<std::uint32_t> g_serial{0};
 } // namespace
 
@@ -75,6 +78,7 @@ Engine::Engine(EngineConfig config)
                                                                            : config.assetsDir)) {
     previous_ = t_current;
     t_current = this;
+    t_live.push_back(this);
     screen_.width = config.screenWidth;
     screen_.height = config.screenHeight;
     for (auto& l : lists_)
@@ -104,6 +108,9 @@ Engine::~Engine() {
     while (!subsystems_.empty())
         subsystems_.pop_back();
     store_.clear();
+    std::erase(t_live, this);
+    for (Engine* e : t_live)
+        if (e->previous_ == this) e->previous_ = previous_;
     t_current = saved == this ? previous_ : saved;
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -213,4 +214,26 @@ TEST(MemoryReuse, ANewSceneNeverTakesTheAddressOfAnObjectOfTheOldOne) {
     for (GameObject* root : t->roots(Region::Scene))
         for (const void* p : addressesOf(*root))
             EXPECT_EQ(old.count(p), 0u) << "a pointer kept across the load would read as the new object";
+}
+
+TEST(MemoryReuse, EnginesGoneInEitherOrderLeaveNoneOfThemCurrent) {
+    // Objects freed later hand their memory to the current engine: it must be a live one.
+    for (const bool olderFirst : {true, false}) {
+        SCOPED_TRACE(olderFirst ? "older engine goes first" : "newer engine goes first");
+        Engine* const outer = Engine::currentOrNull();
+        auto older = std::make_unique<Engine>();
+        auto newer = std::make_unique<Engine>();
+        if (olderFirst) {
+            older.reset();
+            EXPECT_EQ(Engine::currentOrNull(), newer.get());
+        } else {
+            newer.reset();
+            EXPECT_EQ(Engine::currentOrNull(), older.get());
+        }
+        older.reset();
+        newer.reset();
+        EXPECT_EQ(Engine::currentOrNull(), outer);
+        auto loose = std::make_unique<Counted>(); // made and freed with no engine of this test
+        loose.reset();
+    }
 }
