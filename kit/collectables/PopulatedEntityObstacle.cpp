@@ -16,6 +16,24 @@ void PopulatedEntityObstacle::reflect(platform::TypeBuilder<PopulatedEntityObsta
         .field("_hitCountBeforeDestroyed", &PopulatedEntityObstacle::_hitCountBeforeDestroyed);
 }
 
+void PopulatedEntityObstacle::start() {
+    if (_obstacleType != ObstacleType::Abyss) return;
+    // A whole crowd may run into the pit within the life of one falling copy: room for that many
+    // copies of a member's visuals is made now, so the fall spawns them without reaching the heap
+    // for their objects. The crowds are built by now (their players build them when they wake).
+    for (PopulationManagers::PopulationManagerBase* manager :
+         engine().findObjectsOfType<PopulationManagers::PopulationManagerBase>(true)) {
+        const auto& members = manager->HiddenPopulatedEntities().empty() ? manager->ShownPopulatedEntities()
+                                                                         : manager->HiddenPopulatedEntities();
+        for (const auto& member : members)
+            if (PopulatedEntity* entity = member.get())
+                if (const platform::GameObject* visuals = entity->Visuals()) {
+                    engine().reserveCopies(*visuals, manager->MaxPopulationCount());
+                    break;
+                }
+    }
+}
+
 void PopulatedEntityObstacle::onTriggerEnter(platform::Collider& other) {
     // A used-up obstacle stays in the world until the frame ends; it takes nobody meanwhile.
     if (gameObject().isRemovalPending()) return;

@@ -22,6 +22,7 @@ public:
 
     static void reflect(platform::TypeBuilder<PopulatedEntityObstacle>& t);
 
+    void start() override;
     void onTriggerEnter(platform::Collider& other) override;
 
 private:

@@ -21,6 +21,12 @@ public:
     /// `volume` is 0..1 (0 when muted), `pitch` already clamped; `source` names the player.
     virtual void play(int voice, const AudioClip& clip, float volume, float pitch, bool loop,
                       std::string_view source) = 0;
+    /// A source that may play the clip has come to life; a backend that keeps what it plays makes
+    /// room for the names now, so that the first play in the thick of a game allocates nothing.
+    virtual void expect(const AudioClip& clip, std::string_view source) {
+        (void)clip;
+        (void)source;
+    }
     virtual void stop(int voice) = 0;
     virtual void setVolume(int voice, float volume) = 0;
     virtual bool isPlaying(int voice) const = 0;

@@ -59,6 +59,11 @@ float AudioSource::time() const {
     return static_cast<float>(loop && length > 0 ? std::fmod(played, length) : std::min(played, length));
 }
 
+void AudioSource::awake() {
+    AudioSystem* sys = system();
+    if (sys && clip) sys->backend().expect(*clip, sys->sourcePath(gameObject()));
+}
+
 void AudioSource::onEnable() {
     if (playOnAwake && clip) play();
 }

@@ -31,6 +31,7 @@ public:
     /// The voice this source plays on, -1 before its first play.
     int voice() const { return voice_; }
 
+    void awake() override;
     void onEnable() override;
     void onDisable() override;
     void onDestroy() override;

@@ -26,7 +26,8 @@ AudioSystem::AudioSystem(Engine& engine, bool null) : engine_(engine) {
         recorder_ = rec.get();
         backend_ = std::move(rec);
     }
-    sources_.reserve(64);
+    // Pooled sounding objects (a shooting crowd's shots) register by the hundred.
+    sources_.reserve(256);
 }
 
 AudioSystem::~AudioSystem() = default;

@@ -9,6 +9,8 @@ namespace platform {
 // A session's first plays should not each grow the log.
 NullAudioBackend::NullAudioBackend(Engine& engine) : engine_(engine) {
     plays_.reserve(1024);
+    // Room for the voices of a busy scene, so that the first overlapping sounds open theirs in place.
+    voices_.reserve(32);
 }
 
 std::string_view NullAudioBackend::keep(std::string_view name) {
@@ -35,6 +37,11 @@ bool NullAudioBackend::prepare(AudioClip& clip, std::span<const unsigned char> b
     if (!readAudioFileInfo(bytes, info, error)) return false;
     clip.setInfo(info.length, info.frequency, info.channels);
     return true;
+}
+
+void NullAudioBackend::expect(const AudioClip& clip, std::string_view source) {
+    keep(clip.path());
+    keep(source);
 }
 
 int NullAudioBackend::openVoice() {

@@ -51,6 +51,7 @@ public:
     bool prepare(AudioClip& clip, std::span<const unsigned char> bytes, std::string& error) override;
     int openVoice() override;
     void closeVoice(int voice) override;
+    void expect(const AudioClip& clip, std::string_view source) override;
     void play(int voice, const AudioClip& clip, float volume, float pitch, bool loop,
               std::string_view source) override;
     void stop(int voice) override;

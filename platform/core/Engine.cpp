@@ -14,7 +14,41 @@
 namespace platform {
 
 namespace {
+// At most this many freed lists are kept for later copies; the rest are freed with their objects.
+constexpr std::size_t kMostSpareLists = 4096;
+
+template <class Buffer>
+void keepSpare(std::vector<Buffer>& spares, Buffer& list) {
+    if (list.capacity() == 0 || spares.size() >= kMostSpareLists) return;
+    spares.push_back(std::move(list));
+    list.clear();
+}
+
+template <class Buffer>
+void takeSpare(std::vector<Buffer>& spares, Buffer& list, std::size_t needed) {
+    if (needed == 0 || list.capacity() >= needed) return;
+    if (!spares.empty()) {
+        // The last kept list with room enough, or the last kept one to grow; taking from the back
+        // keeps the scan short while copies of one template come and go.
+        std::size_t pick = spares.size() - 1;
+        for (std::size_t i = spares.size(); i-- > 0;)
+            if (spares[i].capacity() >= needed) {
+                pick = i;
+                break;
+            }
+        std::swap(spares[pick], spares.back());
+        list = std::move(spares.back());
+        spares.pop_back();
+    }
+    list.reserve(needed);
+}
+} // namespace
+
+namespace {
 thread_local Engine* t_current = nullptr;
+// The live engines of this thread, so that the one made current when an engine goes is never one
+// that went before it (freed objects and routine frames hand their memory to the current engine).
+thread_local std::vector<Engine*> t_live;
 std::atomic<std::uint32_t> g_serial{0};
 } // namespace
 
@@ -44,10 +78,21 @@ Engine::Engine(EngineConfig config)
                                                                            : config.assetsDir)) {
     previous_ = t_current;
     t_current = this;
+    t_live.push_back(this);
     screen_.width = config.screenWidth;
     screen_.height = config.screenHeight;
     for (auto& l : lists_)
         l.reserve(256);
+    // The working lists of removals and copies start with room for a typical burst (a crowd beaten,
+    // a pit filled), so the first one in play finds them grown.
+    for (auto* l :
+         {&removeObjects_, &removeComponents_, &removingObjects_, &removingComponents_, &doomedHandles_})
+        l->reserve(256);
+    for (auto* l : {&doomed_, &treeOrder_, &treeStack_, &birthStack_})
+        l->reserve(256);
+    detachedRoots_.reserve(256);
+    spareComponentLists_.reserve(512);
+    spareChildLists_.reserve(512);
 }
 
 Engine::~Engine() {
@@ -63,6 +108,9 @@ Engine::~Engine() {
     while (!subsystems_.empty())
         subsystems_.pop_back();
     store_.clear();
+    std::erase(t_live, this);
+    for (Engine* e : t_live)
+        if (e->previous_ == this) e->previous_ = previous_;
     t_current = saved == this ? previous_ : saved;
 }
 
@@ -94,7 +142,11 @@ GameObject& Engine::createObject(std::string name, Transform* parent) {
 
 void Engine::birth(GameObject& root) {
     if (root.region_ == Region::Prototype) return;
-    std::vector<GameObject*> stack{&root};
+    // The walk runs no hook, so the engine's kept list is free for it even when a hook below gives
+    // birth to more objects.
+    std::vector<GameObject*>& stack = birthStack_;
+    stack.clear();
+    stack.push_back(&root);
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
@@ -113,6 +165,7 @@ Component& Engine::addComponentTo(GameObject& o, std::unique_ptr<Component> c, c
     ref.typeInfo_ = &type;
     ref.hooks_ = hooks;
     ref.handle_ = components_.add(&ref);
+    if (o.components_.empty()) takeSpare(spareComponentLists_, o.components_, 1);
     o.components_.push_back(std::move(c));
     if (o.born_ && o.activeInHierarchy_) {
         ref.awoken_ = true;
@@ -254,8 +307,10 @@ void Engine::walk(List l, void (Component::*hook)()) {
 
 void Engine::runStarts() {
     if (startQueue_.empty()) return;
-    // Components that go live during these start hooks start next frame.
-    std::vector<Handle> queue;
+    // Components that go live during these start hooks start next frame. Both lists are the
+    // engine's, so neither loses its room to the swap.
+    std::vector<Handle>& queue = startingQueue_;
+    queue.clear();
     queue.swap(startQueue_);
     for (Handle h : queue) {
         Component* c = components_.get(h);
@@ -432,6 +487,11 @@ void Engine::freeDetachedTree(GameObject& root) {
     for (GameObject* o : order) {
         o->transform_.children_.clear();
         o->transform_.parent_ = nullptr;
+        // The lists' room goes to the next copies; the components go now, as the object would free
+        // them first anyway.
+        o->components_.clear();
+        keepSpare(spareChildLists_, o->transform_.children_);
+        keepSpare(spareComponentLists_, o->components_);
         const std::size_t i = o->storeIndex_;
         if (i != store_.size() - 1) {
             std::swap(store_[i], store_.back());
@@ -474,6 +534,14 @@ void Engine::unloadRegion(Region r) {
     for (GameObject* o : roots)
         teardown(*o);
     freeTrees(roots);
+    // Memory kept for one scene's spawns goes with it: the next scene spawns copies of its own, and
+    // an object of the new scene never takes the address of one of the old (a stale pointer kept
+    // across a load compares unequal, as it did before any memory was kept).
+    if (r == Region::Scene) {
+        blocks_.release();
+        spareComponentLists_.clear();
+        spareChildLists_.clear();
+    }
 }
 
 void Engine::dontDestroyOnLoad(GameObject& o) {
@@ -501,35 +569,48 @@ void Engine::notifyReparented(GameObject& o) {
 // ---- Copies ------------------------------------------------------------------------------------
 
 namespace {
+// Source-to-copy lookups of one clone, in lists sorted by source: a copy of a few dozen objects
+// looks up each reference once, and the lists are the engine's own, kept between clones.
+template <class T>
+T* lookUp(const std::vector<std::pair<T*, T*>>& sorted, T* source) {
+    auto it = std::lower_bound(sorted.begin(), sorted.end(), source,
+                               [](const std::pair<T*, T*>& e, T* s) { return e.first < s; });
+    return it != sorted.end() && it->first == source ? it->second : source;
+}
+
 class TreeCloneContext final : public CloneContext {
 public:
-    std::unordered_map<GameObject*, GameObject*> objects;
-    std::unordered_map<Component*, Component*> components;
-    GameObject* map(GameObject* o) override {
-        auto it = objects.find(o);
-        return it == objects.end() ? o : it->second;
-    }
-    Component* map(Component* c) override {
-        auto it = components.find(c);
-        return it == components.end() ? c : it->second;
-    }
+    TreeCloneContext(std::vector<std::pair<GameObject*, GameObject*>>& objects,
+                     std::vector<std::pair<Component*, Component*>>& components)
+        : objects(objects), components(components) {}
+    std::vector<std::pair<GameObject*, GameObject*>>& objects;
+    std::vector<std::pair<Component*, Component*>>& components;
+    GameObject* map(GameObject* o) override { return lookUp(objects, o); }
+    Component* map(Component* c) override { return lookUp(components, c); }
 };
 } // namespace
 
 GameObject& Engine::cloneTree(const GameObject& source, Region region, bool born, Transform* parent) {
-    TreeCloneContext ctx;
+    // The working lists are the engine's while no other clone runs (field copies never clone, but a
+    // birth below may, through the hooks it runs: by then this clone is done with them).
+    CloneScratch local;
+    CloneScratch& w = cloneScratchBusy_ ? local : cloneScratch_;
+    const bool ownsScratch = !cloneScratchBusy_;
+    cloneScratchBusy_ = true;
+    w.objects.clear();
+    w.components.clear();
+    w.pairs.clear();
+    w.stack.clear();
+    TreeCloneContext ctx(w.objects, w.components);
     // First the objects and empty components, so that field copies can redirect references.
-    struct Pair {
-        const GameObject* src;
-        GameObject* dst;
-    };
-    std::vector<Pair> pairs;
-    std::vector<std::pair<const GameObject*, Transform*>> stack{{&source, parent}};
+    w.stack.push_back({&source, parent});
     GameObject* rootCopy = nullptr;
-    while (!stack.empty()) {
-        auto [src, into] = stack.back();
-        stack.pop_back();
+    while (!w.stack.empty()) {
+        auto [src, into] = w.stack.back();
+        w.stack.pop_back();
         GameObject& dst = createDetached(src->name_, into ? into->gameObject().region() : region);
+        takeSpare(spareChildLists_, dst.transform_.children_, src->transform_.children().size());
+        takeSpare(spareComponentLists_, dst.components_, src->components_.size());
         dst.tag_ = src->tag_;
         dst.layer_ = src->layer_;
         dst.activeSelf_ = src->activeSelf_;
@@ -539,12 +620,12 @@ GameObject& Engine::cloneTree(const GameObject& source, Region region, bool born
         dst.transform_.localScale_ = src->transform_.localScale_;
         dst.transform_.markDirty();
         if (!rootCopy) rootCopy = &dst;
-        ctx.objects[const_cast<GameObject*>(src)] = &dst;
-        pairs.push_back({src, &dst});
+        w.objects.push_back({const_cast<GameObject*>(src), &dst});
+        w.pairs.push_back({src, &dst});
         for (auto it = src->transform_.children().rbegin(); it != src->transform_.children().rend(); ++it)
-            stack.push_back({&(*it)->gameObject(), &dst.transform_});
+            w.stack.push_back({&(*it)->gameObject(), &dst.transform_});
     }
-    for (auto& p : pairs) {
+    for (auto& p : w.pairs) {
         for (const auto& c : p.src->components_) {
             if (!c || c->removalPending_) continue;
             const TypeInfo* info = c->typeInfo_;
@@ -560,10 +641,13 @@ GameObject& Engine::cloneTree(const GameObject& source, Region region, bool born
             ref.hooks_ = c->hooks_ ? c->hooks_ : info->hooks;
             ref.handle_ = components_.add(&ref);
             p.dst->components_.push_back(std::move(copy));
-            ctx.components[c.get()] = &ref;
+            w.components.push_back({c.get(), &ref});
         }
     }
-    for (auto& p : pairs)
+    const auto bySource = [](const auto& a, const auto& b) { return a.first < b.first; };
+    std::sort(w.objects.begin(), w.objects.end(), bySource);
+    std::sort(w.components.begin(), w.components.end(), bySource);
+    for (auto& p : w.pairs)
         for (const auto& c : p.src->components_) {
             if (!c || c->removalPending_ || !c->typeInfo_) continue;
             Component* dst = ctx.map(c.get());
@@ -571,6 +655,7 @@ GameObject& Engine::cloneTree(const GameObject& source, Region region, bool born
             for (const FieldInfo& f : c->typeInfo_->fields)
                 f.copy(*c, *dst, ctx);
         }
+    if (ownsScratch) cloneScratchBusy_ = false;
     if (born) birth(*rootCopy);
     return *rootCopy;
 }
@@ -599,6 +684,16 @@ GameObject& Engine::instantiateInactive(const Template& t) {
     copy.activeSelf_ = false;
     birth(copy);
     return copy;
+}
+
+void Engine::reserveCopies(const GameObject& source, int count) {
+    PLATFORM_ASSERT(source.engine_ == this, "room is made for copies of an object of another engine");
+    std::vector<GameObject*>& made = reservedCopies_;
+    made.clear();
+    for (int i = 0; i < count; ++i)
+        made.push_back(&cloneTree(source, Region::Prototype, false, nullptr));
+    freeTrees(made);
+    made.clear();
 }
 
 GameObject& Engine::instantiate(const Template& t, const Vec3& position, const Quat& rotation,

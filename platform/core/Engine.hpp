@@ -6,6 +6,7 @@
 // lateUpdate; cameras; drawing; removals; a requested scene load.
 
 #include "platform/core/Asset.hpp"
+#include "platform/core/BlockCache.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/core/Reflection.hpp"
@@ -50,6 +51,8 @@ public:
     Screen& screen() { return screen_; }
     Random& random() { return random_; }
     RoutineScheduler& routines() { return routines_; }
+    /// Memory of what is made and freed all game long (objects, components, routine frames).
+    BlockCache& blocks() { return blocks_; }
     SceneManager& scenes() { return scenes_; }
 
     template <class T, class... A>
@@ -85,6 +88,11 @@ public:
     /// ahead of need (a pool filled at scene start), it wakes when first shown exactly as a copy
     /// made at that moment would.
     GameObject& instantiateInactive(const Template& source);
+    /// Makes room for `count` copies of `source` alive at once, ahead of a burst of spawns (a crowd
+    /// running into a pit): the copies are made unborn, unseen by any hook or module, and freed at
+    /// once, which leaves their objects' and components' memory and lists waiting for the real
+    /// copies. What components allocate of their own is not covered.
+    void reserveCopies(const GameObject& source, int count);
     /// Keeps a root object (the root of `o`) alive across scene loads.
     void dontDestroyOnLoad(GameObject& o);
 
@@ -163,6 +171,8 @@ private:
     void teardownComponent(Component& c);
     void detachComponent(Component& c);
 
+    // First, so that it goes last: whatever the other members free on their way out still finds it.
+    BlockCache blocks_;
     Engine* previous_ = nullptr;
     Registry registry_;
     Time time_;
@@ -183,6 +193,8 @@ private:
     int walking_ = -1;
     int teardownDepth_ = 0; // removal hooks running
     std::vector<Handle> startQueue_;
+    std::vector<Handle> startingQueue_;
+    std::vector<GameObject*> birthStack_;
     /// Lists of objects being woken, one per nesting level of activateTree (a hook may show other
     /// objects), kept so that showing an object allocates nothing once they have grown.
     std::vector<std::unique_ptr<std::vector<GameObject*>>> wakeLists_;
@@ -203,6 +215,24 @@ private:
     std::vector<const GameObject*> detachedRoots_;
     std::vector<GameObject*> treeOrder_;
     std::vector<GameObject*> treeStack_;
+    // Working lists of cloneTree, kept between copies so that spawning allocates nothing for them.
+    struct CloneScratch {
+        struct Pair {
+            const GameObject* src;
+            GameObject* dst;
+        };
+        std::vector<Pair> pairs;
+        std::vector<std::pair<const GameObject*, Transform*>> stack;
+        std::vector<std::pair<GameObject*, GameObject*>> objects;
+        std::vector<std::pair<Component*, Component*>> components;
+    };
+    CloneScratch cloneScratch_;
+    std::vector<GameObject*> reservedCopies_;
+    bool cloneScratchBusy_ = false;
+    // Buffers of freed objects' component and child lists, handed to the next objects made, so that
+    // a copy spawned where one was removed fills lists that have their room already.
+    std::vector<std::vector<std::unique_ptr<Component>>> spareComponentLists_;
+    std::vector<std::vector<Transform*>> spareChildLists_;
     double physicsOwed_ = 0;
     bool quit_ = false;
 };

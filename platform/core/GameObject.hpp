@@ -5,7 +5,9 @@
 #include "platform/core/Handle.hpp"
 #include "platform/core/Transform.hpp"
 
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,17 @@ public:
     ~GameObject();
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
+
+    // Objects and components come and go with every spawned copy: their memory goes through the
+    // current engine's block cache, so steady spawning does not reach the heap for them.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+    static void* operator new(std::size_t size, std::align_val_t a) { return ::operator new(size, a); }
+    static void operator delete(void* p, std::size_t size, std::align_val_t a) noexcept {
+        ::operator delete(p, size, a);
+    }
+    static void* operator new(std::size_t, void* where) noexcept { return where; }
+    static void operator delete(void*, void*) noexcept {}
 
     Engine& engine() const { return *engine_; }
     Handle handle() const { return handle_; }

@@ -39,6 +39,9 @@ public:
         } else {
             slot = static_cast<std::uint32_t>(entries_.size());
             entries_.push_back({});
+            // Room for every slot to be freed at once, made as the table grows, so that removing
+            // never allocates.
+            if (free_.capacity() < entries_.capacity()) free_.reserve(entries_.capacity());
         }
         const std::uint32_t serial = detail::nextSerial();
         entries_[slot] = {p, serial};

@@ -10,6 +10,7 @@
 // Routine; real-time routines (Component::startAsync) await delayMs(), which ignores the time scale.
 
 #include "platform/core/Coroutine.hpp"
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -26,6 +27,10 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
+        // Frames come and go with every routine started (an effect per hit, a wait per gate): they
+        // take their memory from the current engine's block cache, as objects do.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
     };
     using Handle = std::coroutine_handle<promise_type>;
 

@@ -22,6 +22,18 @@ void Routine::promise_type::unhandled_exception() {
     }
 }
 
+void* Routine::promise_type::operator new(std::size_t size) {
+    if (Engine* e = Engine::currentOrNull()) return e->blocks().take(size);
+    return BlockCache::fromHeap(size);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    if (Engine* e = Engine::currentOrNull())
+        e->blocks().give(frame, size);
+    else
+        ::operator delete(frame);
+}
+
 void Routine::await_suspend(std::coroutine_handle<>) {
     if (RoutineScheduler* s = schedulerOfThisThread()) s->pushChild(release());
 }
@@ -53,6 +65,8 @@ RoutineHandle RoutineScheduler::start(Component& owner, Routine r, bool realtime
         index = static_cast<std::uint32_t>(entries_.size());
         entries_.emplace_back();
         entries_.back().stack.reserve(2);
+        // Room for every entry to be freed at once, made as the table grows.
+        if (free_.capacity() < entries_.capacity()) free_.reserve(entries_.capacity());
     }
     Entry& e = entries_[index];
     e.serial = detail::nextSerial();

@@ -103,6 +103,31 @@ TEST(PopulatedEntityObstacle, AnAbyssDropsAFallingCopyOfEachMembersVisuals) {
     EXPECT_TRUE(fallingCopies().empty()) << "removed after 3 s";
 }
 
+TEST(PopulatedEntityObstacle, OnlyAnAbyssMakesRoomAheadForTheCrowdsFallingCopiesAndShowsNothingOfIt) {
+    struct Case {
+        ObstacleType type;
+        bool makesRoom;
+    };
+    for (const Case c : {Case{ObstacleType::Abyss, true}, Case{ObstacleType::Kill, false}}) {
+        SCOPED_TRACE(c.makesRoom ? "abyss" : "kill");
+        CrowdAtOrigin a(2);
+        // Far down the track: nobody reaches it in this frame.
+        platform::GameObject& pit = a.s.object("Pit", {0, 1, 80});
+        pit.addComponent<PopulatedEntityObstacle>()._obstacleType = c.type;
+        const std::size_t objects = a.s->objectCount();
+        const std::size_t roots = a.s->roots(platform::Region::Scene).size();
+        const std::size_t kept = a.s->blocks().keptBytes();
+        a.s.frames(1);
+        EXPECT_EQ(a.s->objectCount(), objects) << "the room is memory, not objects";
+        EXPECT_EQ(a.s->roots(platform::Region::Scene).size(), roots);
+        EXPECT_EQ(CrowdScene::shown(*a.crowd), 2);
+        if (c.makesRoom)
+            EXPECT_GT(a.s->blocks().keptBytes(), kept) << "room for the copies of every member";
+        else
+            EXPECT_EQ(a.s->blocks().keptBytes(), kept);
+    }
+}
+
 TEST(PopulatedEntityKiller, TradesOneForOneAndNeverAgainInTheSameStep) {
     CrowdAtOrigin allies(3);
     platform::GameObject& e = allies.s.object("Enemies", {0, 1, 5});

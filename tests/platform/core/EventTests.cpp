@@ -37,6 +37,60 @@ TEST(Event, CallablesUnderATokenAndMemberFunctionsOfTheSameOwnerAreToldApart) {
     EXPECT_TRUE(e.empty());
 }
 
+struct Named {
+    virtual ~Named() = default;
+    int tag = 0;
+};
+// The counting part is not the first base, so its address differs from the object's.
+struct Both : Named, Counter {};
+
+TEST(Event, MemberHandlersReachTheirOwnObjectThroughAnyBaseAndInOrder) {
+    platform::Event<int> e;
+    Both both;
+    Counter plain;
+    std::vector<int> order;
+    e.subscribe(&both, &Counter::Hit);
+    e.subscribe(&order, [&](int) { order.push_back(2); });
+    e.subscribe(&plain, &Counter::Hit);
+    platform::Connection c = e.connect(static_cast<Counter*>(&both), &Counter::Hit);
+    e.raise(1);
+    EXPECT_EQ(both.hits, 2);
+    EXPECT_EQ(plain.hits, 1);
+    EXPECT_EQ(both.tag, 0) << "nothing written outside the counting part";
+    e.unsubscribe(&both, &Counter::Hit);
+    c.disconnect();
+    e.raise(2);
+    EXPECT_EQ(both.hits, 2);
+    EXPECT_EQ(plain.hits, 2);
+    EXPECT_EQ(order, (std::vector<int>{2, 2}));
+}
+
+TEST(Event, HandlersAddedOrRemovedDuringARaiseCountFromTheNextOneThoughTheListHasRoom) {
+    platform::Event<int> e;
+    Counter late;
+    Counter early;
+    std::vector<int> seen;
+    // Grown and shrunk first, so that the list has room to change in place.
+    for (int i = 0; i < 8; ++i)
+        e.subscribe(&early, &Counter::Hit);
+    for (int i = 0; i < 7; ++i)
+        e.unsubscribe(&early, &Counter::Hit);
+    e.subscribe(&seen, [&](int v) {
+        seen.push_back(v);
+        if (v == 1) {
+            e.subscribe(&late, &Counter::Hit);
+            e.unsubscribe(&early, &Counter::Hit);
+        }
+    });
+    e.raise(1);
+    EXPECT_EQ(late.hits, 0) << "subscribed during the raise";
+    EXPECT_EQ(early.hits, 1);
+    e.raise(2);
+    EXPECT_EQ(late.hits, 1);
+    EXPECT_EQ(early.hits, 1) << "unsubscribed during the first raise";
+    EXPECT_EQ(seen, (std::vector<int>{1, 2}));
+}
+
 TEST(EventConnection, EndsWhenDestroyedDisconnectedOrReplaced) {
     platform::Event<int> e;
     std::vector<int> seen;
