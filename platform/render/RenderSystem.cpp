@@ -248,6 +248,10 @@ void RenderSystem::gather(Engine& engine, RenderFrame& f) const {
             prefetch(ahead.transform);
             prefetch(reinterpret_cast<const char*>(ahead.transform) + 64);
         }
+        // Half as far ahead, the transform asked for above has come in: its parent is next on the
+        // way up when the version is worked out.
+        if (k + kPrefetchAhead / 2 < count)
+            if (const Transform* up = slots[k + kPrefetchAhead / 2].transform->parent()) prefetch(up);
         RendererList::Slot& c = slots[k];
         const Mesh* mesh = c.renderer->mesh.get();
         if (!mesh) continue;
