@@ -3,6 +3,8 @@
 #include "kit/collectables/ShownMember.hpp"
 #include "kit/population/PopulatedEntity.hpp"
 #include "kit/population/PopulationManagerBase.hpp"
+#include "platform/animation/Animation.hpp"
+#include "platform/animation/AnimationSystem.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/physics/Collider.hpp"
 #include "platform/physics/Rigidbody.hpp"
@@ -29,6 +31,28 @@ void PopulatedEntityObstacle::start() {
             if (PopulatedEntity* entity = member.get())
                 if (const platform::GameObject* visuals = entity->Visuals()) {
                     engine().reserveCopies(*visuals, manager->MaxPopulationCount());
+                    break;
+                }
+    }
+    startRoutine(Co_MakeRoomForPlayers());
+}
+
+platform::Routine PopulatedEntityObstacle::Co_MakeRoomForPlayers() {
+    // Each falling copy's animation player binds its clips when it starts playing. The room for
+    // that is made once the scene's own players have started and taken what they need.
+    co_await platform::nextFrame();
+    auto* animations = engine().subsystem<platform::AnimationSystem>();
+    if (!animations) co_return;
+    for (PopulationManagers::PopulationManagerBase* manager :
+         engine().findObjectsOfType<PopulationManagers::PopulationManagerBase>(true)) {
+        const auto& members = manager->HiddenPopulatedEntities().empty() ? manager->ShownPopulatedEntities()
+                                                                         : manager->HiddenPopulatedEntities();
+        for (const auto& member : members)
+            if (PopulatedEntity* entity = member.get())
+                if (const platform::GameObject* visuals = entity->Visuals()) {
+                    for (const platform::Animation* a :
+                         visuals->getComponentsInChildren<platform::Animation>(true))
+                        animations->reserveRuntimes(*a, manager->MaxPopulationCount());
                     break;
                 }
     }

@@ -28,6 +28,7 @@ public:
 private:
     void FeedKill(PopulatedEntity& entity);
     void FeedAbyss(PopulatedEntity& entity);
+    platform::Routine Co_MakeRoomForPlayers();
 };
 
 } // namespace Vantor::PopulatedEntity

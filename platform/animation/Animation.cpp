@@ -58,10 +58,67 @@ struct Animation::Runtime {
     PoseBinding::Buffer a, b;
     std::vector<PendingClipEvent> events;
     std::vector<std::string> warned;
+
+    /// Back to the state of a new player, keeping the room of every list.
+    void clear() {
+        boundClips.clear();
+        bound = false;
+        pose.reset();
+        clipBinding.clear();
+        current = -1;
+        currentName.clear();
+        time = 0;
+        fresh = false;
+        playing = false;
+        fadeFrom = -1;
+        fadeTime = fadeElapsed = fadeDuration = 0;
+        events.clear();
+        warned.clear();
+    }
 };
 
 Animation::Animation() = default;
 Animation::~Animation() = default;
+
+void AnimationSystem::RuntimeDeleter::operator()(Animation::Runtime* runtime) const {
+    delete runtime;
+}
+
+std::unique_ptr<Animation::Runtime> AnimationSystem::takeRuntime() {
+    if (spareRuntimes_.empty()) return std::make_unique<Animation::Runtime>();
+    std::unique_ptr<Animation::Runtime> runtime(spareRuntimes_.back().release());
+    spareRuntimes_.pop_back();
+    return runtime;
+}
+
+void AnimationSystem::reserveRuntimes(const Animation& like, std::size_t count) {
+    count = std::min(count, kMostKeptRuntimes);
+    if (spareRuntimes_.size() >= count) return;
+    std::vector<const AnimationClip*> clips;
+    std::size_t tracks = 0;
+    for (const NamedClip& c : like.clips) {
+        clips.push_back(c.clip.get());
+        tracks += c.clip ? c.clip->tracks.size() : 0;
+    }
+    spareRuntimes_.reserve(kMostKeptRuntimes);
+    while (spareRuntimes_.size() < count) {
+        auto runtime = std::make_unique<Animation::Runtime>();
+        runtime->boundClips.reserve(clips.size());
+        runtime->clipBinding.reserve(clips.size());
+        runtime->pose.reserve(clips);
+        PoseBinding::reserve(runtime->a, tracks);
+        PoseBinding::reserve(runtime->b, tracks);
+        runtime->events.reserve(4);
+        spareRuntimes_.emplace_back(runtime.release());
+    }
+}
+
+void AnimationSystem::keepRuntime(std::unique_ptr<Animation::Runtime> runtime) {
+    if (!runtime || spareRuntimes_.size() >= kMostKeptRuntimes) return;
+    runtime->clear();
+    if (spareRuntimes_.capacity() == 0) spareRuntimes_.reserve(kMostKeptRuntimes);
+    spareRuntimes_.emplace_back(runtime.release());
+}
 
 void Animation::reflect(TypeBuilder<Animation>& t) {
     t.field("clips", &Animation::clips)
@@ -73,7 +130,10 @@ void Animation::reflect(TypeBuilder<Animation>& t) {
 }
 
 Animation::Runtime& Animation::runtime() {
-    if (!rt_) rt_ = std::make_unique<Runtime>();
+    if (!rt_) {
+        AnimationSystem* system = engine().subsystem<AnimationSystem>();
+        rt_ = system ? system->takeRuntime() : std::make_unique<Runtime>();
+    }
     Runtime& rt = *rt_;
     bool same = rt.bound && rt.boundClips.size() == clips.size();
     for (std::size_t i = 0; same && i < clips.size(); ++i)
@@ -256,6 +316,11 @@ void Animation::onEnable() {
 
 void Animation::onDisable() {
     if (auto* system = engine().subsystem<AnimationSystem>()) system->remove(*this);
+}
+
+void Animation::onDestroy() {
+    if (rt_)
+        if (auto* system = engine().subsystem<AnimationSystem>()) system->keepRuntime(std::move(rt_));
 }
 
 } // namespace platform

@@ -69,6 +69,7 @@ public:
     void start() override;
     void onEnable() override;
     void onDisable() override;
+    void onDestroy() override;
 
 private:
     friend class AnimationSystem;

@@ -2,7 +2,10 @@
 // Advances every enabled Animator and legacy Animation once per frame, after the frame's routines,
 // on game time (or real time for animators that ask for it).
 
+#include "platform/animation/Animation.hpp"
 #include "platform/core/Subsystem.hpp"
+
+#include <memory>
 
 #include <vector>
 
@@ -23,6 +26,14 @@ public:
     std::size_t animatorCount() const { return animators_.size() - holes_[0]; }
     std::size_t animationCount() const { return animations_.size() - holes_[1]; }
 
+    /// Working state a removed legacy player leaves behind, cleared but with its lists' room, so the
+    /// copies a crowd spawns and removes all through play bind their clips without the heap.
+    std::unique_ptr<Animation::Runtime> takeRuntime();
+    void keepRuntime(std::unique_ptr<Animation::Runtime> runtime);
+    /// Makes working state ahead for `count` players with the clips of `like`, for copies that
+    /// will all be playing at once (a whole crowd falling), so none of them binds on the heap.
+    void reserveRuntimes(const Animation& like, std::size_t count);
+
 private:
     template <class T>
     static void addTo(std::vector<T*>& list, T& item);
@@ -37,6 +48,12 @@ private:
     std::vector<Animation*> animations_;
     std::size_t holes_[2] = {0, 0};
     bool walking_ = false;
+    // Enough for a crowd's worth of copies going and coming; more go back to the heap.
+    static constexpr std::size_t kMostKeptRuntimes = 256;
+    struct RuntimeDeleter {
+        void operator()(Animation::Runtime* runtime) const;
+    };
+    std::vector<std::unique_ptr<Animation::Runtime, RuntimeDeleter>> spareRuntimes_;
 };
 
 } // namespace platform

@@ -15,8 +15,28 @@ std::uint8_t channelsOf(const ClipTrack& track) {
 } // namespace
 
 void PoseBinding::reset() {
+    // Bindings stay with their track lists' room for the next binds.
     targets_.clear();
-    clips_.clear();
+    for (std::size_t i = 0; i < clipCount_; ++i)
+        clips_[i].targetOfTrack.clear();
+    clipCount_ = 0;
+}
+
+void PoseBinding::reserve(const std::vector<const AnimationClip*>& clips) {
+    std::size_t tracks = 0;
+    if (clips_.size() < clips.size()) clips_.resize(clips.size());
+    for (std::size_t i = 0; i < clips.size(); ++i) {
+        const std::size_t n = clips[i] ? clips[i]->tracks.size() : 0;
+        clips_[i].targetOfTrack.reserve(n);
+        tracks += n;
+    }
+    targets_.reserve(tracks);
+}
+
+void PoseBinding::reserve(Buffer& b, std::size_t targets) {
+    b.position.reserve(targets);
+    b.rotation.reserve(targets);
+    b.scale.reserve(targets);
 }
 
 int PoseBinding::targetFor(Transform& t) {
@@ -34,10 +54,12 @@ int PoseBinding::targetFor(Transform& t) {
 
 int PoseBinding::bindClip(GameObject& root, const AnimationClip& clip,
                           const std::function<void(std::string_view)>& missing) {
-    for (std::size_t i = 0; i < clips_.size(); ++i)
+    for (std::size_t i = 0; i < clipCount_; ++i)
         if (clips_[i].clip == &clip) return static_cast<int>(i);
-    ClipBinding b;
+    if (clipCount_ == clips_.size()) clips_.emplace_back();
+    ClipBinding& b = clips_[clipCount_];
     b.clip = &clip;
+    b.targetOfTrack.clear();
     for (const ClipTrack& track : clip.tracks) {
         Transform* t = track.path.empty() ? &root.transform() : root.transform().find(track.path);
         if (!t) {
@@ -49,8 +71,7 @@ int PoseBinding::bindClip(GameObject& root, const AnimationClip& clip,
         targets_[static_cast<std::size_t>(ti)].channels |= channelsOf(track);
         b.targetOfTrack.push_back(ti);
     }
-    clips_.push_back(std::move(b));
-    return static_cast<int>(clips_.size() - 1);
+    return static_cast<int>(clipCount_++);
 }
 
 void PoseBinding::addChannelsOf(int clipBinding, std::vector<std::uint8_t>& mask) const {

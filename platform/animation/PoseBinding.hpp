@@ -25,6 +25,9 @@ public:
     };
 
     void reset();
+    /// Room for binding these clips (and buffers for their targets) without growing any list.
+    void reserve(const std::vector<const AnimationClip*>& clips);
+    static void reserve(Buffer& b, std::size_t targets);
     /// Binds a clip's tracks under `root`; returns the binding's index (the same clip binds once).
     /// Tracks whose path names nothing are skipped and reported through `missing`.
     int bindClip(GameObject& root, const AnimationClip& clip,
@@ -67,7 +70,8 @@ private:
     void write(std::size_t target, std::uint8_t channels, const Buffer& b) const;
 
     std::vector<Target> targets_;
-    std::vector<ClipBinding> clips_;
+    std::vector<ClipBinding> clips_; ///< the first clipCount_ are bound; the rest wait with their room
+    std::size_t clipCount_ = 0;
 };
 
 } // namespace platform

@@ -3,7 +3,9 @@
 namespace platform {
 
 void MaterialSlots::setShared(std::vector<AssetRef<Material>> materials) {
-    shared_ = std::move(materials);
+    shared_ = materials.empty()
+                  ? nullptr
+                  : std::make_shared<const std::vector<AssetRef<Material>>>(std::move(materials));
     own_.clear();
     ownView_.clear();
     instanced_ = false;
@@ -13,8 +15,8 @@ void MaterialSlots::setShared(std::vector<AssetRef<Material>> materials) {
 const std::vector<Material*>& MaterialSlots::instances(const Material& fallback) {
     if (!instanced_) {
         instanced_ = true;
-        own_.reserve(shared_.size());
-        for (const AssetRef<Material>& m : shared_)
+        own_.reserve(shared().size());
+        for (const AssetRef<Material>& m : shared())
             own_.push_back(std::make_unique<Material>(m ? *m : fallback));
         for (auto& m : own_)
             ownView_.push_back(m.get());
@@ -25,7 +27,11 @@ const std::vector<Material*>& MaterialSlots::instances(const Material& fallback)
 
 void MaterialSlots::copyFrom(const MaterialSlots& other) {
     if (this == &other) return;
-    setShared(other.shared_);
+    shared_ = other.shared_;
+    own_.clear();
+    ownView_.clear();
+    instanced_ = false;
+    ++version_;
     if (!other.instanced_) return;
     instanced_ = true;
     for (const auto& m : other.own_)

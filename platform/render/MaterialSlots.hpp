@@ -19,10 +19,10 @@ public:
     MaterialSlots(const MaterialSlots&) = delete;
     MaterialSlots& operator=(const MaterialSlots&) = delete;
 
-    const std::vector<AssetRef<Material>>& shared() const { return shared_; }
+    const std::vector<AssetRef<Material>>& shared() const { return shared_ ? *shared_ : kNoMaterials; }
     /// Replaces the shared materials; the renderer's own instances are dropped.
     void setShared(std::vector<AssetRef<Material>> materials);
-    std::size_t size() const { return shared_.size(); }
+    std::size_t size() const { return shared().size(); }
 
     bool hasInstances() const { return instanced_; }
     /// The renderer's own instances, made on first use from the shared ones (a copy of `fallback`
@@ -31,7 +31,8 @@ public:
     /// What a slot draws with: its own instance, else the shared material; null when neither.
     const Material* drawn(std::size_t slot) const {
         if (slot < ownView_.size()) return ownView_[slot];
-        return slot < shared_.size() ? shared_[slot].get() : nullptr;
+        const std::vector<AssetRef<Material>>& list = shared();
+        return slot < list.size() ? list[slot].get() : nullptr;
     }
 
     void copyFrom(const MaterialSlots& other);
@@ -40,7 +41,10 @@ public:
     std::uint32_t version() const { return version_; }
 
 private:
-    std::vector<AssetRef<Material>> shared_;
+    // The shared list never changes in place, so copies of a renderer (a crowd spawns many all
+    // through play) hold the same one instead of each copying it.
+    static inline const std::vector<AssetRef<Material>> kNoMaterials;
+    std::shared_ptr<const std::vector<AssetRef<Material>>> shared_;
     std::vector<std::unique_ptr<Material>> own_;
     std::vector<Material*> ownView_;
     bool instanced_ = false;

@@ -2,6 +2,7 @@
 
 #include "platform/animation/Animation.hpp"
 #include "platform/animation/AnimationModule.hpp"
+#include "platform/animation/AnimationSystem.hpp"
 #include "platform/core/SceneLoader.hpp"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@ protected:
     }
     float bodyX() const { return body->transform().localPosition().x; }
     float bodyY() const { return body->transform().localPosition().y; }
+    void expectANewCopyStartsFresh();
 
     TestEngine t;
     GameObject* member = nullptr;
@@ -114,4 +116,47 @@ TEST_F(LegacyAnimationTest, ChannelsOnlyAnotherClipAnimatesAreLeftAsCodeSetThem)
     t.frames(1);
     // Half way through the fade from the jump (scale 2) to the run (the scale as it stands).
     EXPECT_EQ(arm.localScale(), Vec3(3));
+}
+
+// A copy's player may start on working state a removed copy left behind, or on state made ahead
+// for a crowd: either way it must start as a new player, bound to its own objects.
+void LegacyAnimationTest::expectANewCopyStartsFresh() {
+    LogCapture log;
+    GameObject& copy = t->instantiate(*member);
+    Animation* other = copy.getComponent<Animation>();
+    Transform* copyBody = copy.transform().find("Body");
+    ASSERT_TRUE(other && copyBody);
+    t.frames(3); // start hook, then 0.375 s of "RunLegacy", as for the scene's own player
+    EXPECT_TRUE(other->isPlaying("RunLegacy")) << "no clip carried over from the old state";
+    EXPECT_FLOAT_EQ(copyBody->localPosition().x, 0.375f) << "the copy animates its own body";
+    EXPECT_TRUE(anim->isPlaying("RunLegacy")) << "the original plays on undisturbed";
+    EXPECT_FALSE(other->play("SwimLegacy"));
+    EXPECT_EQ(log.count("has no clip \"SwimLegacy\""), 1) << "warnings are the new player's own";
+    ASSERT_TRUE(other->play("JumpLegacy"));
+    t.frames(1);
+    EXPECT_FLOAT_EQ(copyBody->localPosition().y, 1.0f);
+}
+
+TEST_F(LegacyAnimationTest, ACopyStartsFreshOnStateARemovedCopyLeft) {
+    t.frames(2);
+    GameObject& gone = t->instantiate(*member);
+    t.frames(1);
+    Animation* goneAnim = gone.getComponent<Animation>();
+    {
+        LogCapture log;
+        EXPECT_FALSE(goneAnim->play("SwimLegacy"));
+    }
+    ASSERT_TRUE(goneAnim->play("JumpLegacy"));
+    t.frames(1);
+    t->destroy(gone);
+    t.frames(1);
+    expectANewCopyStartsFresh();
+}
+
+TEST_F(LegacyAnimationTest, ACopyStartsFreshOnStateMadeAhead) {
+    auto* system = t->subsystem<AnimationSystem>();
+    ASSERT_TRUE(system);
+    t.frames(2);
+    system->reserveRuntimes(*anim, 3);
+    expectANewCopyStartsFresh();
 }
