@@ -10,6 +10,8 @@
 #include "platform/physics/Rigidbody.hpp"
 #include "platform/tween/Tweens.hpp"
 
+#include <algorithm>
+
 namespace Vantor::PopulatedEntity {
 
 void PopulatedEntityObstacle::reflect(platform::TypeBuilder<PopulatedEntityObstacle>& t) {
@@ -18,22 +20,32 @@ void PopulatedEntityObstacle::reflect(platform::TypeBuilder<PopulatedEntityObsta
         .field("_hitCountBeforeDestroyed", &PopulatedEntityObstacle::_hitCountBeforeDestroyed);
 }
 
-void PopulatedEntityObstacle::start() {
-    if (_obstacleType != ObstacleType::Abyss) return;
-    // A whole crowd may run into the pit within the life of one falling copy: room for that many
-    // copies of a member's visuals is made now, so the fall spawns them without reaching the heap
-    // for their objects. The crowds are built by now (their players build them when they wake).
+namespace {
+// Calls `f(visuals, largest shown count)` with the visuals of one member of every crowd in the scene.
+template <class F>
+void forEachCrowdsVisuals(platform::Engine& engine, F&& f) {
     for (PopulationManagers::PopulationManagerBase* manager :
-         engine().findObjectsOfType<PopulationManagers::PopulationManagerBase>(true)) {
+         engine.findObjectsOfType<PopulationManagers::PopulationManagerBase>(true)) {
         const auto& members = manager->HiddenPopulatedEntities().empty() ? manager->ShownPopulatedEntities()
                                                                          : manager->HiddenPopulatedEntities();
         for (const auto& member : members)
             if (PopulatedEntity* entity = member.get())
                 if (const platform::GameObject* visuals = entity->Visuals()) {
-                    engine().reserveCopies(*visuals, manager->MaxPopulationCount());
+                    f(*visuals, manager->MaxPopulationCount());
                     break;
                 }
     }
+}
+} // namespace
+
+void PopulatedEntityObstacle::start() {
+    if (_obstacleType != ObstacleType::Abyss) return;
+    // A whole crowd may run into the pit within the life of one falling copy: room for that many
+    // copies of a member's visuals is made now, so the fall spawns them without reaching the heap
+    // for their objects. The crowds are built by now (their players build them when they wake).
+    forEachCrowdsVisuals(engine(), [this](const platform::GameObject& visuals, int count) {
+        engine().reserveCopies(visuals, count);
+    });
     startRoutine(Co_MakeRoomForPlayers());
 }
 
@@ -43,19 +55,10 @@ platform::Routine PopulatedEntityObstacle::Co_MakeRoomForPlayers() {
     co_await platform::nextFrame();
     auto* animations = engine().subsystem<platform::AnimationSystem>();
     if (!animations) co_return;
-    for (PopulationManagers::PopulationManagerBase* manager :
-         engine().findObjectsOfType<PopulationManagers::PopulationManagerBase>(true)) {
-        const auto& members = manager->HiddenPopulatedEntities().empty() ? manager->ShownPopulatedEntities()
-                                                                         : manager->HiddenPopulatedEntities();
-        for (const auto& member : members)
-            if (PopulatedEntity* entity = member.get())
-                if (const platform::GameObject* visuals = entity->Visuals()) {
-                    for (const platform::Animation* a :
-                         visuals->getComponentsInChildren<platform::Animation>(true))
-                        animations->reserveRuntimes(*a, manager->MaxPopulationCount());
-                    break;
-                }
-    }
+    forEachCrowdsVisuals(engine(), [animations](const platform::GameObject& visuals, int count) {
+        for (const platform::Animation* a : visuals.getComponentsInChildren<platform::Animation>(true))
+            animations->reserveRuntimes(*a, static_cast<std::size_t>(std::max(count, 0)));
+    });
 }
 
 void PopulatedEntityObstacle::onTriggerEnter(platform::Collider& other) {

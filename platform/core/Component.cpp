@@ -4,18 +4,6 @@
 
 namespace platform {
 
-void* Component::operator new(std::size_t size) {
-    if (Engine* e = Engine::currentOrNull()) return e->blocks_.take(size);
-    return BlockCache::fromHeap(size);
-}
-
-void Component::operator delete(void* p, std::size_t size) noexcept {
-    if (Engine* e = Engine::currentOrNull())
-        e->blocks_.give(p, size);
-    else
-        ::operator delete(p);
-}
-
 Component::~Component() = default;
 
 Transform& Component::transform() const {

@@ -4,6 +4,7 @@
 // and lateUpdate while enabled on an active object, onDisable, and onDestroy when removed.
 
 #include "platform/core/Connection.hpp"
+#include "platform/core/EngineAllocated.hpp"
 #include "platform/core/Handle.hpp"
 #include "platform/core/Reflection.hpp"
 #include "platform/core/Routine.hpp"
@@ -20,23 +21,12 @@ class GameObject;
 class Transform;
 class Engine;
 
-class Component : public Reflected {
+class Component : public Reflected, public EngineAllocated {
 public:
     Component() = default;
     ~Component() override;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
-
-    // Objects and components come and go with every spawned copy: their memory goes through the
-    // current engine's block cache, so steady spawning does not reach the heap for them.
-    static void* operator new(std::size_t size);
-    static void operator delete(void* p, std::size_t size) noexcept;
-    static void* operator new(std::size_t size, std::align_val_t a) { return ::operator new(size, a); }
-    static void operator delete(void* p, std::size_t size, std::align_val_t a) noexcept {
-        ::operator delete(p, size, a);
-    }
-    static void* operator new(std::size_t, void* where) noexcept { return where; }
-    static void operator delete(void*, void*) noexcept {}
 
     GameObject& gameObject() const { return *owner_; }
     Transform& transform() const;

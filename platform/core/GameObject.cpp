@@ -6,18 +6,6 @@
 
 namespace platform {
 
-void* GameObject::operator new(std::size_t size) {
-    if (Engine* e = Engine::currentOrNull()) return e->blocks_.take(size);
-    return BlockCache::fromHeap(size);
-}
-
-void GameObject::operator delete(void* p, std::size_t size) noexcept {
-    if (Engine* e = Engine::currentOrNull())
-        e->blocks_.give(p, size);
-    else
-        ::operator delete(p);
-}
-
 GameObject::GameObject(Engine& engine, std::string name, Region region)
     : engine_(&engine), name_(std::move(name)), region_(region), transform_(*this) {}
 

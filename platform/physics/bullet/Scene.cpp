@@ -888,10 +888,11 @@ void Scene::relayerOwnObjects() {
 
 bool Scene::propsAsApplied(const BodyRecord& b) {
     const Rigidbody& rb = *b.rb;
-    // Plain comparisons joined without branches: this runs for every body every step.
-    return (rb.isKinematic == b.kinematic) & (std::max(rb.mass.get(), 1e-6f) == b.mass) &
-           (rb.useGravity == b.gravityOn) & (rb.drag == b.drag) & (rb.angularDrag == b.angularDrag) &
-           (static_cast<std::uint32_t>(rb.constraints) == b.constraints);
+    // Plain comparisons of fields the record holds side by side: this runs for every body a
+    // written setting may have reached.
+    return rb.isKinematic == b.kinematic && std::max(rb.mass.get(), 1e-6f) == b.mass &&
+           rb.useGravity == b.gravityOn && rb.drag == b.drag && rb.angularDrag == b.angularDrag &&
+           static_cast<std::uint32_t>(rb.constraints) == b.constraints;
 }
 
 void Scene::prefetchTargets(const BodyRecord& b, bool settingsWritten) {
