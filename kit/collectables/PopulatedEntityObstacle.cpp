@@ -7,6 +7,7 @@
 #include "platform/animation/AnimationSystem.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/physics/Collider.hpp"
+#include "platform/physics/PhysicsWorld.hpp"
 #include "platform/physics/Rigidbody.hpp"
 #include "platform/tween/Tweens.hpp"
 
@@ -43,8 +44,11 @@ void PopulatedEntityObstacle::start() {
     // A whole crowd may run into the pit within the life of one falling copy: room for that many
     // copies of a member's visuals is made now, so the fall spawns them without reaching the heap
     // for their objects. The crowds are built by now (their players build them when they wake).
-    forEachCrowdsVisuals(engine(), [this](const platform::GameObject& visuals, int count) {
+    // Their physics records as well: each copy is given a body of its own as it falls.
+    auto* physics = engine().subsystem<platform::PhysicsWorld>();
+    forEachCrowdsVisuals(engine(), [this, physics](const platform::GameObject& visuals, int count) {
         engine().reserveCopies(visuals, count);
+        if (physics) physics->reserveFor(visuals, count, 1);
     });
     startRoutine(Co_MakeRoomForPlayers());
 }

@@ -3,6 +3,7 @@
 #include "kit/modifiers/Projectile.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Template.hpp"
+#include "platform/physics/PhysicsWorld.hpp"
 
 #include <algorithm>
 #include <vector>
@@ -75,6 +76,11 @@ void ProjectilePool::Prewarm(int count) {
     for (auto it = taken.rbegin(); it != taken.rend(); ++it)
         _projectilePool->release(*it);
     warming_ = false;
+    // The copies wait switched off, so their physics records are made when they are first shown,
+    // in play: they are made now instead.
+    platform::Engine& engine = platform::Engine::current();
+    if (auto* physics = engine.subsystem<platform::PhysicsWorld>())
+        physics->reserveFor(_projectilePrefab->root(), static_cast<int>(taken.size()));
 }
 
 void ProjectilePool::Release(Projectile& projectile) {

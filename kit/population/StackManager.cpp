@@ -3,6 +3,7 @@
 #include "kit/population/PopulatedEntity.hpp"
 #include "kit/population/Throwable.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/physics/PhysicsWorld.hpp"
 #include "platform/render/ParticleSystem.hpp"
 
 #include <algorithm>
@@ -81,6 +82,9 @@ void StackManager::Initialize() {
     _waitingCollectables.reserve(count);
     while (_waitingCollectables.size() < count)
         _waitingCollectables.emplace_back(&engine().instantiateInactive(*prefab));
+    // They wait switched off: their physics records are made now rather than when thrown.
+    if (auto* physics = engine().subsystem<platform::PhysicsWorld>())
+        physics->reserveFor(prefab->root(), static_cast<int>(count));
 }
 
 void StackManager::ThrowCollectable(const Vec3& position) {

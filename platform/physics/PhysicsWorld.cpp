@@ -41,6 +41,10 @@ void PhysicsWorld::syncTransforms() {
     scene_->prepareQueries();
 }
 
+void PhysicsWorld::reserveFor(const GameObject& source, int count, int addedBodies) {
+    scene_->reserveFor(source, count, addedBodies);
+}
+
 std::size_t PhysicsWorld::bodyCount() const {
     return scene_->bodyCount();
 }

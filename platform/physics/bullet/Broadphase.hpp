@@ -28,6 +28,8 @@ public:
 
     /// While held, moved boxes are placed for queries and their pair search is owed.
     void holdPairSearch(bool hold) { holding_ = hold; }
+    /// Room for so many boxes owing their search at once.
+    void reserve(std::size_t proxies) { owing_.reserve(proxies); }
 
     void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                  btDispatcher* dispatcher) override;

@@ -2,6 +2,7 @@
 
 #include <LinearMath/btAlignedAllocator.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
@@ -55,6 +56,18 @@ std::uint32_t classOf(std::size_t size) {
     return c < kClasses ? c : kClasses;
 }
 
+/// A new block of the class.
+void* fromHeap(std::uint32_t sizeClass) {
+    // Not every heap aligns to 16 by itself (the browser's aligns to 8).
+    void* heap = nullptr;
+    if (posix_memalign(&heap, 16, kHeader + (kSmallest << sizeClass)) != 0) return nullptr;
+    auto* raw = static_cast<char*>(heap);
+    auto* h = reinterpret_cast<Header*>(raw);
+    h->sizeClass = sizeClass;
+    h->raw = raw;
+    return raw + kHeader;
+}
+
 void* allocate(std::size_t size, int alignment) {
     if (alignment <= 16) {
         if (const std::uint32_t c = classOf(size); c < kClasses) {
@@ -63,14 +76,7 @@ void* allocate(std::size_t size, int alignment) {
                 --t_kept.counts[c];
                 return b;
             }
-            // Not every heap aligns to 16 by itself (the browser's aligns to 8).
-            void* heap = nullptr;
-            if (posix_memalign(&heap, 16, kHeader + (kSmallest << c)) != 0) return nullptr;
-            auto* raw = static_cast<char*>(heap);
-            auto* h = reinterpret_cast<Header*>(raw);
-            h->sizeClass = c;
-            h->raw = raw;
-            return raw + kHeader;
+            return fromHeap(c);
         }
     }
     // Larger blocks and stricter alignments come from the heap and go back to it.
@@ -100,6 +106,21 @@ void release(void* block) {
 }
 
 } // namespace
+
+void keepAhead(std::span<const BlockNeed> needs) {
+    std::size_t wanted[kClasses] = {};
+    for (const BlockNeed& n : needs)
+        if (const std::uint32_t c = classOf(n.bytes); c < kClasses) wanted[c] += n.count;
+    for (std::uint32_t c = 0; c < kClasses; ++c) {
+        const std::size_t target = std::min<std::size_t>(wanted[c], keptAtMost(c));
+        // Blocks made here join the class's list like any freed one.
+        while (t_kept.counts[c] < target) {
+            void* block = fromHeap(c);
+            if (!block) return;
+            release(block);
+        }
+    }
+}
 
 void keepFreedMemory() {
     static bool kept = false;

@@ -9,11 +9,23 @@
 // kept per thread; a thread's kept blocks stay with it when it ends.
 
 #include <cstddef>
+#include <span>
 
 namespace platform::bullet {
 
 /// Hands Bullet the keeping allocator; the first call does it, later ones do nothing.
 void keepFreedMemory();
+
+/// So many blocks of so many bytes, which Bullet will ask for.
+struct BlockNeed {
+    std::size_t bytes;
+    std::size_t count;
+};
+
+/// Makes sure the calling thread keeps at least what the needs add up to, size by size, making
+/// the blocks now: things that enter the world later (pooled copies shown in play) then find
+/// their Bullet objects' memory waiting. Held within what a thread keeps at most.
+void keepAhead(std::span<const BlockNeed> needs);
 
 /// Blocks kept for reuse on the calling thread, for tests.
 std::size_t keptBlocks();

@@ -359,11 +359,14 @@ void Scene::addCollider(Collider& c) {
     PLATFORM_ASSERT(!simulating_, "bodies and colliders change only between physics steps, never inside one");
     if (c.record_) return;
     std::unique_ptr<ColliderRecord> rec;
-    if (spareColliders_.empty()) {
-        rec = std::make_unique<ColliderRecord>();
-    } else {
+    if (!spareColliders_.empty()) {
         rec = std::move(spareColliders_.back());
         spareColliders_.pop_back();
+    } else if (!blankColliders_.empty()) {
+        rec = std::move(blankColliders_.back());
+        blankColliders_.pop_back();
+    } else {
+        rec = std::make_unique<ColliderRecord>();
     }
     rec->collider = &c;
     rec->isCharacter = dynamic_cast<CharacterController*>(&c) != nullptr;
@@ -392,13 +395,88 @@ void Scene::removeCollider(Collider& c) {
     }
     std::unique_ptr<ColliderRecord> rec = std::move(colliders_.back());
     colliders_.pop_back();
-    if (spareColliders_.size() >= kSpareRecords) return;
+    if (spareColliders_.size() >= kSpareRecords) {
+        if (blankColliders_.size() >= kSpareRecords) return;
+        *rec = ColliderRecord{};
+        blankColliders_.push_back(std::move(rec));
+        return;
+    }
     std::unique_ptr<btCollisionObject> object = std::move(rec->spareObject);
     std::unique_ptr<btCollisionShape> shape = std::move(rec->spareShape);
     *rec = ColliderRecord{};
     rec->spareObject = std::move(object);
     rec->spareShape = std::move(shape);
     spareColliders_.push_back(std::move(rec));
+}
+
+void Scene::reserveFor(const GameObject& source, int count, int addedBodies) {
+    if (count <= 0) return;
+    // Past the bound of the spare lists no more would be kept anyway.
+    const std::size_t n = std::min(static_cast<std::size_t>(count), kSpareRecords);
+    // What one copy may bring into the world: everything in the source's subtree, switched on or
+    // not, as a pooled copy may show any of it.
+    std::size_t bodies = static_cast<std::size_t>(std::max(addedBodies, 0));
+    std::size_t colliders = 0;
+    std::vector<BlockNeed> needs;
+    std::vector<const Transform*> walk{&source.transform()};
+    while (!walk.empty()) {
+        const Transform* t = walk.back();
+        walk.pop_back();
+        for (const auto& c : t->gameObject().components()) {
+            if (dynamic_cast<const Rigidbody*>(c.get())) {
+                ++bodies;
+            } else if (const auto* col = dynamic_cast<const Collider*>(c.get())) {
+                ++colliders;
+                needs.push_back({shapeBytes(col->shape()), n});
+                // The capsule a controller sweeps with.
+                if (dynamic_cast<const CharacterController*>(col))
+                    needs.push_back({sizeof(btCapsuleShape), n});
+            }
+        }
+        for (const Transform* child : t->children())
+            walk.push_back(child);
+    }
+
+    btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &emptyShape_, btVector3(1, 1, 1));
+    const std::size_t bodyRecords = std::min(n * bodies, kSpareRecords);
+    while (spareBodies_.size() < bodyRecords) {
+        auto rec = std::make_unique<BodyRecord>();
+        rec->body = std::make_unique<btRigidBody>(info);
+        spareBodies_.push_back(std::move(rec));
+    }
+    // A copy's body may take every collider of the copy as a member.
+    for (auto& b : spareBodies_) {
+        b->members.reserve(colliders);
+        b->solids.reserve(colliders);
+        b->shapes.reserve(colliders);
+    }
+    const std::size_t colliderRecords = std::min(n * colliders, kSpareRecords);
+    while (waitingColliderRecords() < colliderRecords)
+        blankColliders_.push_back(std::make_unique<ColliderRecord>());
+
+    // Each body and each collider of its own has a broadphase proxy in a leaf, which takes one
+    // more inner node of the tree; a collider of its own is a collision object.
+    const std::size_t proxies = n * (bodies + colliders);
+    needs.push_back({sizeof(btDbvtProxy), proxies});
+    needs.push_back({sizeof(btDbvtNode), 2 * proxies});
+    needs.push_back({sizeof(btCollisionObject), n * colliders});
+    keepAhead(needs);
+
+    // The lists that hold every body or collider in the world, or a share of them, take them all.
+    const std::size_t allBodies = bodies_.size() + spareBodies_.size();
+    const std::size_t allColliders = colliders_.size() + waitingColliderRecords();
+    bodies_.reserve(allBodies);
+    sorted_.reserve(allBodies);
+    dirtyBodies_.reserve(allBodies);
+    colliders_.reserve(allColliders);
+    ownObjects_.reserve(allColliders);
+    dirtyColliders_.reserve(allColliders);
+    relayered_.reserve(allColliders);
+    staleTags_.reserve(allBodies + allColliders);
+    spareBodies_.reserve(std::min(allBodies, kSpareRecords));
+    spareColliders_.reserve(std::min(allColliders, kSpareRecords));
+    blankColliders_.reserve(std::min(allColliders, kSpareRecords));
+    broadphase_->reserve(allBodies + allColliders);
 }
 
 void Scene::reparented(GameObject& o) {

@@ -47,6 +47,14 @@ public:
     void removeCollider(Collider& c);
     void reparented(GameObject& o);
 
+    /// Makes room for `count` copies of `source` in the world at once, ahead of play: records for
+    /// their bodies and colliders (`addedBodies` more bodies each, for bodies the copies are given
+    /// after they are made) and the memory of their Bullet objects. Room already made counts.
+    void reserveFor(const GameObject& source, int count, int addedBodies);
+    /// Records waiting for bodies and colliders to enter the world.
+    std::size_t waitingBodyRecords() const { return spareBodies_.size(); }
+    std::size_t waitingColliderRecords() const { return spareColliders_.size() + blankColliders_.size(); }
+
     // ---- Frame loop ----------------------------------------------------------------------------
     /// Takes over what code changed, simulates dt, writes poses back, then delivers the callbacks.
     void step(float dt);
@@ -178,6 +186,9 @@ private:
     /// Records of components that left the world, with their Bullet objects, for the next ones.
     std::vector<std::unique_ptr<BodyRecord>> spareBodies_;
     std::vector<std::unique_ptr<ColliderRecord>> spareColliders_;
+    /// Collider records with nothing kept, as new ones: made ahead, or spares past the spare list's
+    /// bound. Taken only when no spare is left, so each collider gets the record it would get anyway.
+    std::vector<std::unique_ptr<ColliderRecord>> blankColliders_;
     /// The colliders with a Bullet object of their own, which follow their transforms one by one.
     std::vector<ColliderRecord*> ownObjects_;
     std::vector<ColliderRecord*> dirtyColliders_;

@@ -67,6 +67,20 @@ std::unique_ptr<btCollisionShape> makeShape(const ColliderShape& s, const Vec3& 
     return std::make_unique<btSphereShape>(kMinExtent);
 }
 
+std::size_t shapeBytes(const ColliderShape& s) {
+    switch (s.kind) {
+    case ColliderShape::Kind::Box:
+        return sizeof(btBoxShape);
+    case ColliderShape::Kind::Sphere:
+        return sizeof(btSphereShape);
+    case ColliderShape::Kind::Capsule:
+        static_assert(sizeof(btCapsuleShapeX) == sizeof(btCapsuleShape) &&
+                      sizeof(btCapsuleShapeZ) == sizeof(btCapsuleShape));
+        return sizeof(btCapsuleShape);
+    }
+    return sizeof(btSphereShape);
+}
+
 bool resizeShape(btCollisionShape& shape, const ColliderShape& s, const Vec3& scale) {
     // Dimensions are set directly with Bullet's local scaling left at one, so a resized shape is
     // exactly the one makeShape would build.

@@ -6,11 +6,14 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cstddef>
 #include <memory>
 
 namespace platform::bullet {
 
 std::unique_ptr<btCollisionShape> makeShape(const ColliderShape& shape, const Vec3& scale);
+/// The bytes of the Bullet object makeShape builds for the shape.
+std::size_t shapeBytes(const ColliderShape& shape);
 /// Gives a shape made by makeShape the dimensions of a new description or scale, in place, so
 /// nothing holding the shape has to let go of it. False if the shape is of another kind (or a
 /// capsule along another axis): it has to be made afresh.
