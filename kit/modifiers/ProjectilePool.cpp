@@ -76,11 +76,11 @@ void ProjectilePool::Prewarm(int count) {
     for (auto it = taken.rbegin(); it != taken.rend(); ++it)
         _projectilePool->release(*it);
     warming_ = false;
-    // The copies wait switched off, so their physics records are made when they are first shown,
-    // in play: they are made now instead.
+    // The copies wait switched off, so their physics records would be made when they are first
+    // shown, in play; they are made now instead, for as many as the pool keeps.
     platform::Engine& engine = platform::Engine::current();
     if (auto* physics = engine.subsystem<platform::PhysicsWorld>())
-        physics->reserveFor(_projectilePrefab->root(), static_cast<int>(taken.size()));
+        physics->reserveFor(_projectilePrefab->root(), std::max(target, _projectilePool->maxSize()));
 }
 
 void ProjectilePool::Release(Projectile& projectile) {

@@ -4,6 +4,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Math.hpp"
+#include "platform/physics/PhysicsWorld.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -35,6 +36,9 @@ void PopulationManagerBase::Initialize() {
         entity->Initialize(*this);
         _hiddenPopulatedEntities.push_back(entity);
     }
+    // Members hidden before their colliders ever entered the world get their records when shown.
+    if (auto* physics = engine().subsystem<platform::PhysicsWorld>())
+        physics->reserveFor(prefab->root(), maxPopulationCount);
 }
 
 void PopulationManagerBase::AddPopulation(int amount) {

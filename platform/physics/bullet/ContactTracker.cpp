@@ -35,6 +35,16 @@ void ContactTracker::label(btPersistentManifold& m) {
     m.m_companionIdB = reports ? static_cast<int>(b->id) : 0;
 }
 
+void ContactTracker::reserve(std::size_t pairs) {
+    now_.reserve(pairs);
+    before_.reserve(pairs);
+    lastOrder_.reserve(pairs);
+    keys_.reserve(pairs);
+    events_.reserve(pairs);
+    // A first contact between boxes has up to four points.
+    points_.reserve(4 * pairs);
+}
+
 void ContactTracker::collect(btDispatcher& dispatcher, bool changed) {
     if (!changed) {
         events_.clear();

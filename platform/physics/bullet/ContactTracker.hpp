@@ -31,6 +31,8 @@ public:
     /// Delivers the queued events.
     void dispatch(Engine& engine);
     std::size_t touchingPairs() const { return before_.size(); }
+    /// Room for so many touching pairs, and a first contact of each, at once.
+    void reserve(std::size_t pairs);
     /// Writes the pair's key halves into a new manifold's companion ids, which Bullet leaves to its
     /// users: the tracker then reads a manifold without following it to its objects. Zero marks a
     /// pair that reports nothing (no body or controller on either side).

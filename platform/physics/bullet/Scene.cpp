@@ -417,7 +417,7 @@ void Scene::reserveFor(const GameObject& source, int count, int addedBodies) {
     // not, as a pooled copy may show any of it.
     std::size_t bodies = static_cast<std::size_t>(std::max(addedBodies, 0));
     std::size_t colliders = 0;
-    std::vector<BlockNeed> needs;
+    std::vector<BlockNeed>& needs = blocksAhead_;
     std::vector<const Transform*> walk{&source.transform()};
     while (!walk.empty()) {
         const Transform* t = walk.back();
@@ -460,7 +460,6 @@ void Scene::reserveFor(const GameObject& source, int count, int addedBodies) {
     needs.push_back({sizeof(btDbvtProxy), proxies});
     needs.push_back({sizeof(btDbvtNode), 2 * proxies});
     needs.push_back({sizeof(btCollisionObject), n * colliders});
-    keepAhead(needs);
 
     // The lists that hold every body or collider in the world, or a share of them, take them all.
     const std::size_t allBodies = bodies_.size() + spareBodies_.size();
@@ -477,6 +476,7 @@ void Scene::reserveFor(const GameObject& source, int count, int addedBodies) {
     spareColliders_.reserve(std::min(allColliders, kSpareRecords));
     blankColliders_.reserve(std::min(allColliders, kSpareRecords));
     broadphase_->reserve(allBodies + allColliders);
+    contacts_.reserve(allBodies + allColliders);
 }
 
 void Scene::reparented(GameObject& o) {
@@ -582,6 +582,10 @@ void Scene::flush() {
             b->depth = d;
         }
         sortByDepth();
+    }
+    if (!blocksAhead_.empty()) {
+        keepAhead(blocksAhead_);
+        blocksAhead_.clear();
     }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/physics/bullet/Broadphase.hpp"
 #include "platform/physics/bullet/ContactTracker.hpp"
+#include "platform/physics/bullet/Memory.hpp"
 #include "platform/physics/bullet/Records.hpp"
 
 #include <btBulletDynamicsCommon.h>
@@ -189,6 +190,9 @@ private:
     /// Collider records with nothing kept, as new ones: made ahead, or spares past the spare list's
     /// bound. Taken only when no spare is left, so each collider gets the record it would get anyway.
     std::vector<std::unique_ptr<ColliderRecord>> blankColliders_;
+    /// Bullet memory asked for ahead, made once the things waiting to enter the world (a new
+    /// scene's) have taken theirs: made at once, it would go to them.
+    std::vector<BlockNeed> blocksAhead_;
     /// The colliders with a Bullet object of their own, which follow their transforms one by one.
     std::vector<ColliderRecord*> ownObjects_;
     std::vector<ColliderRecord*> dirtyColliders_;
