@@ -41,6 +41,11 @@ void ProjectilePool::onEnable() {
                 platform::Engine::current().destroy(projectile->gameObject());
         },
         _collectionCheck, _defaultCapacity, _maxSize);
+    // Copies shown in play, warmed or not, take physics records as they first show; room for as
+    // many as the pool keeps is made now.
+    platform::Engine& engine = platform::Engine::current();
+    if (auto* physics = engine.subsystem<platform::PhysicsWorld>(); physics && _projectilePrefab)
+        physics->reserveFor(_projectilePrefab->root(), _projectilePool->maxSize());
 }
 
 Projectile* ProjectilePool::Get() {
@@ -76,11 +81,6 @@ void ProjectilePool::Prewarm(int count) {
     for (auto it = taken.rbegin(); it != taken.rend(); ++it)
         _projectilePool->release(*it);
     warming_ = false;
-    // The copies wait switched off, so their physics records would be made when they are first
-    // shown, in play; they are made now instead, for as many as the pool keeps.
-    platform::Engine& engine = platform::Engine::current();
-    if (auto* physics = engine.subsystem<platform::PhysicsWorld>())
-        physics->reserveFor(_projectilePrefab->root(), std::max(target, _projectilePool->maxSize()));
 }
 
 void ProjectilePool::Release(Projectile& projectile) {

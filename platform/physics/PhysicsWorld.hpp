@@ -62,8 +62,8 @@ public:
     /// Makes room for `count` copies of `source` in the world at once, ahead of play (a pool
     /// filled at scene start, a burst of spawns): their physics records and the memory of their
     /// Bullet objects are made now, so that copies shown later take nothing from the heap for
-    /// them. `addedBodies`: rigid bodies each copy is given after it is made. Room already made
-    /// counts, as with Engine::reserveCopies.
+    /// them. `addedBodies`: rigid bodies each copy is given after it is made. Room for one source
+    /// adds to the room for others; asked for again, a source gets only what it lacks.
     void reserveFor(const GameObject& source, int count, int addedBodies = 0);
 
     std::size_t bodyCount() const;

@@ -112,7 +112,7 @@ void keepAhead(std::span<const BlockNeed> needs) {
     for (const BlockNeed& n : needs)
         if (const std::uint32_t c = classOf(n.bytes); c < kClasses) wanted[c] += n.count;
     for (std::uint32_t c = 0; c < kClasses; ++c) {
-        const std::size_t target = std::min<std::size_t>(wanted[c], keptAtMost(c));
+        const std::size_t target = std::min<std::size_t>(t_kept.counts[c] + wanted[c], keptAtMost(c));
         // Blocks made here join the class's list like any freed one.
         while (t_kept.counts[c] < target) {
             void* block = fromHeap(c);

@@ -22,9 +22,9 @@ struct BlockNeed {
     std::size_t count;
 };
 
-/// Makes sure the calling thread keeps at least what the needs add up to, size by size, making
-/// the blocks now: things that enter the world later (pooled copies shown in play) then find
-/// their Bullet objects' memory waiting. Held within what a thread keeps at most.
+/// Adds blocks for the needs to what the calling thread keeps, making them now: things that
+/// enter the world later (pooled copies shown in play) then find their Bullet objects' memory
+/// waiting. Held within what a thread keeps at most.
 void keepAhead(std::span<const BlockNeed> needs);
 
 /// Blocks kept for reuse on the calling thread, for tests.

@@ -412,7 +412,17 @@ void Scene::removeCollider(Collider& c) {
 void Scene::reserveFor(const GameObject& source, int count, int addedBodies) {
     if (count <= 0) return;
     // Past the bound of the spare lists no more would be kept anyway.
-    const std::size_t n = std::min(static_cast<std::size_t>(count), kSpareRecords);
+    const std::size_t wanted = std::min(static_cast<std::size_t>(count), kSpareRecords);
+    // Copies of different sources may be in the world together, so their room adds up; a source
+    // asked for again (a pool warmed twice, a pit per crowd and pit) gets only what it lacks.
+    std::erase_if(reservations_, [this](const Reservation& r) { return !engine_.resolve(r.source); });
+    auto it = std::find_if(reservations_.begin(), reservations_.end(),
+                           [&](const Reservation& r) { return r.source == source.handle(); });
+    if (it == reservations_.end()) it = reservations_.insert(reservations_.end(), {source.handle(), 0});
+    if (it->copies >= wanted) return;
+    const std::size_t n = wanted - it->copies;
+    it->copies = wanted;
+
     // What one copy may bring into the world: everything in the source's subtree, switched on or
     // not, as a pooled copy may show any of it.
     std::size_t bodies = static_cast<std::size_t>(std::max(addedBodies, 0));
@@ -438,8 +448,7 @@ void Scene::reserveFor(const GameObject& source, int count, int addedBodies) {
     }
 
     btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &emptyShape_, btVector3(1, 1, 1));
-    const std::size_t bodyRecords = std::min(n * bodies, kSpareRecords);
-    while (spareBodies_.size() < bodyRecords) {
+    for (std::size_t i = 0; i < n * bodies && spareBodies_.size() < kSpareRecords; ++i) {
         auto rec = std::make_unique<BodyRecord>();
         rec->body = std::make_unique<btRigidBody>(info);
         spareBodies_.push_back(std::move(rec));
@@ -450,8 +459,7 @@ void Scene::reserveFor(const GameObject& source, int count, int addedBodies) {
         b->solids.reserve(colliders);
         b->shapes.reserve(colliders);
     }
-    const std::size_t colliderRecords = std::min(n * colliders, kSpareRecords);
-    while (waitingColliderRecords() < colliderRecords)
+    for (std::size_t i = 0; i < n * colliders && blankColliders_.size() < kSpareRecords; ++i)
         blankColliders_.push_back(std::make_unique<ColliderRecord>());
 
     // Each body and each collider of its own has a broadphase proxy in a leaf, which takes one

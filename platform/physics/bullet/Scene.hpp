@@ -50,7 +50,8 @@ public:
 
     /// Makes room for `count` copies of `source` in the world at once, ahead of play: records for
     /// their bodies and colliders (`addedBodies` more bodies each, for bodies the copies are given
-    /// after they are made) and the memory of their Bullet objects. Room already made counts.
+    /// after they are made) and the memory of their Bullet objects. Room made for one source adds
+    /// to the room made for others; asked for again, a source gets only what it lacks.
     void reserveFor(const GameObject& source, int count, int addedBodies);
     /// Records waiting for bodies and colliders to enter the world.
     std::size_t waitingBodyRecords() const { return spareBodies_.size(); }
@@ -193,6 +194,12 @@ private:
     /// Bullet memory asked for ahead, made once the things waiting to enter the world (a new
     /// scene's) have taken theirs: made at once, it would go to them.
     std::vector<BlockNeed> blocksAhead_;
+    /// Copies of each source room was made for.
+    struct Reservation {
+        Handle source;
+        std::size_t copies = 0;
+    };
+    std::vector<Reservation> reservations_;
     /// The colliders with a Bullet object of their own, which follow their transforms one by one.
     std::vector<ColliderRecord*> ownObjects_;
     std::vector<ColliderRecord*> dirtyColliders_;
