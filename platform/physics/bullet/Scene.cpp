@@ -453,11 +453,13 @@ void Scene::reserveFor(const GameObject& source, int count, int addedBodies) {
         rec->body = std::make_unique<btRigidBody>(info);
         spareBodies_.push_back(std::move(rec));
     }
-    // A copy's body may take every collider of the copy as a member.
+    // A copy's body may take every collider of the copy as a member, and any spare record may go
+    // to a copy of any source.
+    membersAhead_ = std::max(membersAhead_, colliders);
     for (auto& b : spareBodies_) {
-        b->members.reserve(colliders);
-        b->solids.reserve(colliders);
-        b->shapes.reserve(colliders);
+        b->members.reserve(membersAhead_);
+        b->solids.reserve(membersAhead_);
+        b->shapes.reserve(membersAhead_);
     }
     for (std::size_t i = 0; i < n * colliders && blankColliders_.size() < kSpareRecords; ++i)
         blankColliders_.push_back(std::make_unique<ColliderRecord>());

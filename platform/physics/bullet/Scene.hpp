@@ -200,6 +200,8 @@ private:
         std::size_t copies = 0;
     };
     std::vector<Reservation> reservations_;
+    /// The most colliders a copy room was made for has: each spare body record has room for them.
+    std::size_t membersAhead_ = 0;
     /// The colliders with a Bullet object of their own, which follow their transforms one by one.
     std::vector<ColliderRecord*> ownObjects_;
     std::vector<ColliderRecord*> dirtyColliders_;
