@@ -76,6 +76,27 @@ TEST(BulletMemory, WhatIsKeptIsBounded) {
     EXPECT_GT(keptBlocks(), held) << "some are kept";
 }
 
+TEST(BulletMemory, BlocksMadeAheadAddUpByClassAndAreHandedOutFirst) {
+    using platform::bullet::BlockNeed;
+    const std::size_t before = keptBlocks();
+    // 100 and 120 bytes share a class; its blocks serve any size up to 128.
+    const BlockNeed needs[] = {{100, 3}, {120, 2}, {5000, 1}};
+    platform::bullet::keepAhead(needs);
+    EXPECT_EQ(keptBlocks(), before + 6);
+    std::vector<void*> taken;
+    for (int i = 0; i < 5; ++i)
+        taken.push_back(btAlignedAlloc(110, 16));
+    EXPECT_EQ(keptBlocks(), before + 1) << "asked-for sizes come from the blocks made ahead";
+    for (void* p : taken)
+        btAlignedFree(p);
+    EXPECT_EQ(keptBlocks(), before + 6);
+    // However much is asked for, a thread keeps no more than it would of freed blocks.
+    const std::size_t held = keptBlocks();
+    const BlockNeed huge[] = {{3u << 20, 1000}};
+    platform::bullet::keepAhead(huge);
+    EXPECT_LE(keptBlocks(), held + 2);
+}
+
 TEST(BulletMemory, BodiesLeavingAndComingBackReuseWhatTheyFreed) {
     PhysicsTestScene s;
     s.box("Floor", Vec3(0, -0.5f, 0), Vec3(20, 1, 20));
