@@ -105,14 +105,13 @@ void release(void* block) {
     ++t_kept.counts[c];
 }
 
-} // namespace
-
-void keepAhead(std::span<const BlockNeed> needs) {
+void keep(std::span<const BlockNeed> needs, bool adding) {
     std::size_t wanted[kClasses] = {};
     for (const BlockNeed& n : needs)
         if (const std::uint32_t c = classOf(n.bytes); c < kClasses) wanted[c] += n.count;
     for (std::uint32_t c = 0; c < kClasses; ++c) {
-        const std::size_t target = std::min<std::size_t>(t_kept.counts[c] + wanted[c], keptAtMost(c));
+        const std::size_t target =
+            std::min<std::size_t>((adding ? t_kept.counts[c] : 0) + wanted[c], keptAtMost(c));
         // Blocks made here join the class's list like any freed one.
         while (t_kept.counts[c] < target) {
             void* block = fromHeap(c);
@@ -120,6 +119,16 @@ void keepAhead(std::span<const BlockNeed> needs) {
             release(block);
         }
     }
+}
+
+} // namespace
+
+void keepAhead(std::span<const BlockNeed> needs) {
+    keep(needs, true);
+}
+
+void keepAtLeast(std::span<const BlockNeed> needs) {
+    keep(needs, false);
 }
 
 void keepFreedMemory() {

@@ -26,6 +26,8 @@ struct BlockNeed {
 /// enter the world later (pooled copies shown in play) then find their Bullet objects' memory
 /// waiting. Held within what a thread keeps at most.
 void keepAhead(std::span<const BlockNeed> needs);
+/// Makes sure the calling thread keeps at least so many blocks of each size, making what lacks.
+void keepAtLeast(std::span<const BlockNeed> needs);
 
 /// Blocks kept for reuse on the calling thread, for tests.
 std::size_t keptBlocks();

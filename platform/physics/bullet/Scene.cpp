@@ -12,6 +12,7 @@
 #include "platform/physics/bullet/Shapes.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <new>
 #include <typeinfo>
@@ -489,6 +490,19 @@ void Scene::reserveFor(const GameObject& source, int count, int addedBodies) {
     contacts_.reserve(allBodies + allColliders);
 }
 
+void Scene::keepRoomForGrowth() {
+    // Bullet's own lists (the pair table, the island and solver pools, the world's object lists)
+    // grow by doubling as a world fills up, and each growth takes a block of the next size. Freed
+    // blocks come back for the next world, but the first world a program plays takes each from
+    // the heap, in play: a few blocks of every size such lists reach are kept for it.
+    constexpr std::size_t kSmallestList = 64, kLargestList = 64u << 10, kBlocksPerSize = 6;
+    std::array<BlockNeed, 11> needs{};
+    std::size_t k = 0;
+    for (std::size_t bytes = kSmallestList; bytes <= kLargestList && k < needs.size(); bytes *= 2)
+        needs[k++] = {bytes, kBlocksPerSize};
+    keepAtLeast(std::span(needs.data(), k));
+}
+
 void Scene::reparented(GameObject& o) {
     reparented_.push_back(o.handle());
 }
@@ -596,6 +610,7 @@ void Scene::flush() {
     if (!blocksAhead_.empty()) {
         keepAhead(blocksAhead_);
         blocksAhead_.clear();
+        keepRoomForGrowth();
     }
 }
 

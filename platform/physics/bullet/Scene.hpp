@@ -106,6 +106,8 @@ private:
     static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                              const btDispatcherInfo& info);
 
+    /// Memory for Bullet's own lists as they grow with a world, for a world that makes room ahead.
+    static void keepRoomForGrowth();
     void markOwnerDirty(ColliderRecord& r);
     void markShapeDirty(BodyRecord& b);
     void markCollidersBelow(GameObject& root);
