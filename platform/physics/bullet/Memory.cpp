@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 namespace platform::bullet {
 
@@ -106,17 +107,33 @@ void release(void* block) {
 }
 
 void keep(std::span<const BlockNeed> needs, bool adding) {
+    // What each class gets, within what it keeps at most; then what each need gets of that.
     std::size_t wanted[kClasses] = {};
     for (const BlockNeed& n : needs)
         if (const std::uint32_t c = classOf(n.bytes); c < kClasses) wanted[c] += n.count;
+    std::size_t left[kClasses] = {};
     for (std::uint32_t c = 0; c < kClasses; ++c) {
-        const std::size_t target =
-            std::min<std::size_t>((adding ? t_kept.counts[c] : 0) + wanted[c], keptAtMost(c));
-        // Blocks made here join the class's list like any freed one.
-        while (t_kept.counts[c] < target) {
-            void* block = fromHeap(c);
+        const std::size_t have = t_kept.counts[c];
+        const std::size_t target = std::min<std::size_t>((adding ? have : 0) + wanted[c], keptAtMost(c));
+        left[c] = target > have ? target - have : 0;
+    }
+    std::vector<std::size_t> owed(needs.size(), 0);
+    for (std::size_t i = 0; i < needs.size(); ++i)
+        if (const std::uint32_t c = classOf(needs[i].bytes); c < kClasses) {
+            owed[i] = std::min(needs[i].count, left[c]);
+            left[c] -= owed[i];
+        }
+    // One block of each need a round, in the order of the needs: the things Bullet makes together
+    // (a proxy and its tree nodes) then get blocks that lie together, as they would from the heap.
+    // Blocks made here join their class's list like any freed one.
+    for (bool more = true; more;) {
+        more = false;
+        for (std::size_t i = 0; i < needs.size(); ++i) {
+            if (owed[i] == 0) continue;
+            void* block = fromHeap(classOf(needs[i].bytes));
             if (!block) return;
             release(block);
+            more = --owed[i] > 0 || more;
         }
     }
 }

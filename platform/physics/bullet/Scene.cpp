@@ -448,12 +448,10 @@ void Scene::reserveFor(const GameObject& source, int count, int addedBodies) {
             walk.push_back(child);
     }
 
-    btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &emptyShape_, btVector3(1, 1, 1));
-    for (std::size_t i = 0; i < n * bodies && spareBodies_.size() < kSpareRecords; ++i) {
-        auto rec = std::make_unique<BodyRecord>();
-        rec->body = std::make_unique<btRigidBody>(info);
-        spareBodies_.push_back(std::move(rec));
-    }
+    // The records side by side, as the per-step passes read them in a row; their Bullet bodies are
+    // made when they enter, from blocks kept for them below, side by side as well.
+    for (std::size_t i = 0; i < n * bodies && spareBodies_.size() < kSpareRecords; ++i)
+        spareBodies_.push_back(std::make_unique<BodyRecord>());
     // A copy's body may take every collider of the copy as a member, and any spare record may go
     // to a copy of any source.
     membersAhead_ = std::max(membersAhead_, colliders);
@@ -466,11 +464,14 @@ void Scene::reserveFor(const GameObject& source, int count, int addedBodies) {
         blankColliders_.push_back(std::make_unique<ColliderRecord>());
 
     // Each body and each collider of its own has a broadphase proxy in a leaf, which takes one
-    // more inner node of the tree; a collider of its own is a collision object.
+    // more inner node of the tree (asked for in that order); a collider of its own is a collision
+    // object.
     const std::size_t proxies = n * (bodies + colliders);
-    needs.push_back({sizeof(btDbvtProxy), proxies});
-    needs.push_back({sizeof(btDbvtNode), 2 * proxies});
+    proxiesAhead_.push_back({sizeof(btDbvtProxy), proxies});
+    proxiesAhead_.push_back({sizeof(btDbvtNode), proxies});
+    proxiesAhead_.push_back({sizeof(btDbvtNode), proxies});
     needs.push_back({sizeof(btCollisionObject), n * colliders});
+    needs.push_back({sizeof(btRigidBody), n * bodies});
 
     // The lists that hold every body or collider in the world, or a share of them, take them all.
     const std::size_t allBodies = bodies_.size() + spareBodies_.size();
@@ -607,8 +608,11 @@ void Scene::flush() {
         }
         sortByDepth();
     }
-    if (!blocksAhead_.empty()) {
+    if (!blocksAhead_.empty() || !proxiesAhead_.empty()) {
+        // The broadphase's blocks on their own: a pair search walks them.
+        keepAhead(proxiesAhead_);
         keepAhead(blocksAhead_);
+        proxiesAhead_.clear();
         blocksAhead_.clear();
         keepRoomForGrowth();
     }

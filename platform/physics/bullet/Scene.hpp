@@ -196,6 +196,7 @@ private:
     /// Bullet memory asked for ahead, made once the things waiting to enter the world (a new
     /// scene's) have taken theirs: made at once, it would go to them.
     std::vector<BlockNeed> blocksAhead_;
+    std::vector<BlockNeed> proxiesAhead_;
     /// Copies of each source room was made for.
     struct Reservation {
         Handle source;
