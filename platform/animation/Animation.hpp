@@ -22,6 +22,7 @@
 namespace platform {
 
 class AnimationSystem;
+class ClipSampleCache;
 
 struct NamedClip {
     std::string name;
@@ -75,6 +76,8 @@ private:
     friend class AnimationSystem;
     struct Runtime;
     Runtime& runtime();
+    /// advance, sharing sampled clip values with the other players of the walk through `cache`.
+    void advance(float dt, ClipSampleCache* cache);
     int findClip(std::string_view name) const;
     /// True the first time a problem of this key is met, so each is logged once per player.
     bool firstWarning(std::string key);

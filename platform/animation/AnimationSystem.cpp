@@ -68,9 +68,11 @@ void AnimationSystem::advance(Engine&, float dt, float unscaledDt) {
     for (std::size_t i = 0; i < animators; ++i)
         if (Animator* a = animators_[i])
             a->advance(a->updateMode == AnimatorUpdateMode::UnscaledTime ? unscaledDt : dt);
+    // Clips may have been edited since the last walk: nothing sampled then is kept.
+    samples_.clear();
     const std::size_t animations = animations_.size();
     for (std::size_t i = 0; i < animations; ++i)
-        if (Animation* a = animations_[i]) a->advance(dt);
+        if (Animation* a = animations_[i]) a->advance(dt, &samples_);
     walking_ = false;
     compact(animators_, holes_[0]);
     compact(animations_, holes_[1]);

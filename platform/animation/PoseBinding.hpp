@@ -5,6 +5,7 @@
 // allocation.
 
 #include "platform/animation/AnimationClip.hpp"
+#include "platform/animation/ClipSampleCache.hpp"
 #include "platform/core/GameObject.hpp"
 
 #include <cstdint>
@@ -43,6 +44,9 @@ public:
     void fillCurrent(Buffer& b) const;
     /// Overwrites the channels the clip animates with their values at clip-local `time`.
     void sample(int clipBinding, float time, Buffer& b) const;
+    /// The same, taking the clip's values at that time from `cache` (when given) if another player
+    /// has sampled them already in this walk.
+    void sample(int clipBinding, float time, Buffer& b, ClipSampleCache* cache) const;
     /// into := lerp(into, other, w) for every channel, or only those in `mask` when given.
     static void blend(Buffer& into, const Buffer& other, float w,
                       const std::vector<std::uint8_t>* mask = nullptr);
