@@ -64,12 +64,12 @@ void AnimationSystem::remove(Animation& a) {
 void AnimationSystem::advance(Engine&, float dt, float unscaledDt) {
     walking_ = true;
     // Players switched on by an event during this walk wait for the next frame.
+    // Clips may have been edited since the last walk: nothing sampled then is kept.
+    samples_.clear();
     const std::size_t animators = animators_.size();
     for (std::size_t i = 0; i < animators; ++i)
         if (Animator* a = animators_[i])
-            a->advance(a->updateMode == AnimatorUpdateMode::UnscaledTime ? unscaledDt : dt);
-    // Clips may have been edited since the last walk: nothing sampled then is kept.
-    samples_.clear();
+            a->advance(a->updateMode == AnimatorUpdateMode::UnscaledTime ? unscaledDt : dt, &samples_);
     const std::size_t animations = animations_.size();
     for (std::size_t i = 0; i < animations; ++i)
         if (Animation* a = animations_[i]) a->advance(dt, &samples_);

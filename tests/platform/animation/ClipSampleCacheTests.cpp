@@ -3,6 +3,8 @@
 #include "platform/animation/Animation.hpp"
 #include "platform/animation/AnimationClip.hpp"
 #include "platform/animation/AnimationModule.hpp"
+#include "platform/animation/Animator.hpp"
+#include "platform/animation/AnimatorController.hpp"
 
 #include <gtest/gtest.h>
 
@@ -63,10 +65,14 @@ protected:
         GameObject& root = t->createObject("Walker");
         GameObject& body = t->createObject("Body", &root.transform());
         t->createObject("Arm", &body.transform());
-        Animation& a = root.addComponent<Animation>();
-        a.clips = {{"Walk", walk}, {"Wave", wave}};
+        Animation& a = walker(root);
         a.clip = clip;
         players.push_back(&a);
+        return a;
+    }
+    Animation& walker(GameObject& root) {
+        Animation& a = root.addComponent<Animation>();
+        a.clips = {{"Walk", walk}, {"Wave", wave}};
         return a;
     }
     // Each channel as sampling the playing clip alone at the player's time gives it, to the bit.
@@ -113,18 +119,49 @@ TEST_F(ClipSampleCacheTest, PlayersInStepAndApartPoseAsTheirOwnClipAndTimeSay) {
     }
 }
 
+// The first of two players in step poses, then its event bends the clip: the second, posing after
+// it in the same walk, must pose from the bent clip. Both kinds of player.
 TEST_F(ClipSampleCacheTest, AClipAnEventEditsMidWalkIsSampledAfresh) {
     walk->events = {{0.0f, "Bend", nullptr}};
-    Animation& first = walker("Walk");
-    first.gameObject().addComponent<ClipBender>().clip = walk;
-    Animation& second = walker("Walk");
-    second.gameObject().addComponent<ClipBender>();
-    t.frames(1);
-    ASSERT_TRUE(second.isPlaying());
-    ASSERT_EQ(first.time(), second.time());
-    // The first player's event bent the clip after it had posed; the second, in step, posed after.
-    expectPoseOfItsOwnTime(second);
-    t.frames(1);
-    expectPoseOfItsOwnTime(first);
-    expectPoseOfItsOwnTime(second);
+    AnimatorController* controller = nullptr;
+    {
+        auto c = std::make_unique<AnimatorController>();
+        AnimatorLayer layer;
+        layer.name = "Base Layer";
+        AnimatorState state;
+        state.name = "Walk";
+        state.fullName = "Base Layer.Walk";
+        state.nameHash = Animator::stringToHash(state.name);
+        state.fullPathHash = Animator::stringToHash(state.fullName);
+        state.clip = walk;
+        layer.states.push_back(state);
+        c->layers.push_back(layer);
+        controller = static_cast<AnimatorController*>(&t->assets().add("test/controller", std::move(c)));
+    }
+    for (const bool animator : {false, true}) {
+        SCOPED_TRACE(animator ? "animators" : "legacy players");
+        walk->tracks[0].position = {{0, Vec3(0)}, {0.2f, Vec3(0, 1, 0.1f)}, {0.5f, Vec3(0)}};
+        walk->tracks[0].prepare();
+        Transform* bodies[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            GameObject& root = t->createObject("Walker");
+            GameObject& body = t->createObject("Body", &root.transform());
+            t->createObject("Arm", &body.transform());
+            bodies[i] = &body.transform();
+            if (animator)
+                root.addComponent<Animator>().controller = controller;
+            else
+                walker(root).clip = "Walk";
+            root.addComponent<ClipBender>().clip = i == 0 ? walk : nullptr;
+        }
+        t.frames(1);
+        const Vec3 unbent = bodies[0]->localPosition();
+        const Vec3 bent = bodies[1]->localPosition();
+        ASSERT_GT(unbent.y, 0.0f);
+        EXPECT_NEAR(bent.y, 3 * unbent.y, 1e-5f);
+        EXPECT_NEAR(bent.z, 3 * unbent.z, 1e-5f);
+        t->destroy(*bodies[0]->gameObject().parent());
+        t->destroy(*bodies[1]->gameObject().parent());
+        t.frames(1);
+    }
 }
