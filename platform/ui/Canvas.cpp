@@ -45,7 +45,7 @@ void Canvas::layout() {
 }
 
 void Canvas::layout(UiNodeScan& scan) {
-    RectTransform* rt = getComponent<RectTransform>();
+    RectTransform* rt = scan.scan(gameObject()).rect;
     if (!rt) return;
     if (nested()) {
         rt->driven_ = false;

@@ -35,7 +35,7 @@ const std::vector<Canvas*>& UiSystem::canvases() {
 
 void UiSystem::layout() {
     for (Canvas* c : canvases())
-        c->layout();
+        c->layout(scan_);
 }
 
 void UiSystem::readInput(Engine&) {
