@@ -312,6 +312,23 @@ void Animation::advance(float dt, ClipSampleCache* cache) {
     }
 }
 
+void Animation::prefetchState() const {
+    __builtin_prefetch(clips.data());
+    if (const Runtime* rt = rt_.get())
+        for (std::size_t at = 0; at < sizeof(Runtime); at += 64)
+            __builtin_prefetch(reinterpret_cast<const char*>(rt) + at);
+}
+
+void Animation::prefetchPose() const {
+    const Runtime* rt = rt_.get();
+    if (!rt) return;
+    __builtin_prefetch(rt->boundClips.data());
+    __builtin_prefetch(rt->clipBinding.data());
+    __builtin_prefetch(rt->a.position.data());
+    __builtin_prefetch(rt->a.rotation.data());
+    rt->pose.prefetch();
+}
+
 void Animation::start() {
     if (playAutomatically && !isPlaying() && !clips.empty()) play();
 }

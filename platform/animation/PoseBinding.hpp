@@ -34,6 +34,11 @@ public:
     int bindClip(GameObject& root, const AnimationClip& clip,
                  const std::function<void(std::string_view path)>& missing);
     std::size_t targetCount() const { return targets_.size(); }
+    /// Asks for the binding's lists ahead of their use.
+    void prefetch() const {
+        __builtin_prefetch(targets_.data());
+        __builtin_prefetch(clips_.data());
+    }
     /// Channels a bound clip animates, per target.
     void addChannelsOf(int clipBinding, std::vector<std::uint8_t>& mask) const;
 
