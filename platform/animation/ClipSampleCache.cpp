@@ -1,6 +1,6 @@
 #include "platform/animation/ClipSampleCache.hpp"
 
-#include <bit>
+#include <cstring>
 
 namespace platform {
 
@@ -28,10 +28,13 @@ void ClipSampleCache::sampleTracks(const AnimationClip& clip, float time, TrackS
 const TrackSample* ClipSampleCache::find(const AnimationClip& clip, float time) {
     // Times are told apart by their bits: the same bits sample the same values, and -0 or NaN
     // cannot pass for another time.
-    const auto bits = std::bit_cast<std::uint32_t>(time);
-    auto same = [&](const Entry& e) {
-        return e.clip == &clip && std::bit_cast<std::uint32_t>(e.time) == bits;
+    auto bitsOf = [](float f) {
+        std::uint32_t b;
+        std::memcpy(&b, &f, sizeof b);
+        return b;
     };
+    const std::uint32_t bits = bitsOf(time);
+    auto same = [&](const Entry& e) { return e.clip == &clip && bitsOf(e.time) == bits; };
     if (last_ < entries_.size() && same(entries_[last_])) return &samples_[entries_[last_].first];
     for (std::size_t i = 0; i < entries_.size(); ++i)
         if (same(entries_[i])) {
