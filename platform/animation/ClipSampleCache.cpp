@@ -35,20 +35,20 @@ const TrackSample* ClipSampleCache::find(const AnimationClip& clip, float time) 
     };
     const std::uint32_t bits = bitsOf(time);
     auto same = [&](const Entry& e) { return e.clip == &clip && bitsOf(e.time) == bits; };
-    if (last_ < entries_.size() && same(entries_[last_])) return &samples_[entries_[last_].first];
+    if (last_ < entries_.size() && same(entries_[last_])) return samples_.data() + entries_[last_].first;
     for (std::size_t i = 0; i < entries_.size(); ++i)
         if (same(entries_[i])) {
             last_ = i;
-            return &samples_[entries_[i].first];
+            return samples_.data() + entries_[i].first;
         }
     const std::size_t tracks = clip.tracks.size();
     if (entries_.size() == kMostEntries || samples_.size() + tracks > kMostSamples) return nullptr;
     const std::size_t first = samples_.size();
     samples_.resize(first + tracks);
-    sampleTracks(clip, time, &samples_[first]);
+    sampleTracks(clip, time, samples_.data() + first);
     last_ = entries_.size();
     entries_.push_back({&clip, time, first});
-    return &samples_[first];
+    return samples_.data() + first;
 }
 
 } // namespace platform
