@@ -61,8 +61,18 @@ void Player::start() {
 }
 
 void Player::update() {
-    for (const platform::Ref<Interfaces::ITickable>& tickable : _tickables)
-        if (Interfaces::ITickable* t = tickable.get()) t->Tick();
+    if (_tickableCasts.size() != _tickables.size()) _tickableCasts.assign(_tickables.size(), {});
+    for (std::size_t i = 0; i < _tickables.size() && i < _tickableCasts.size(); ++i) {
+        const platform::Handle h = _tickables[i].handle();
+        platform::Component* c = platform::Ref<platform::Component>::fromHandle(h).get();
+        if (!c) continue;
+        auto& [known, tickable] = _tickableCasts[i];
+        if (!(known == h)) {
+            known = h;
+            tickable = dynamic_cast<Interfaces::ITickable*>(c);
+        }
+        if (tickable) tickable->Tick();
+    }
 }
 
 void Player::onDestroy() {

@@ -62,6 +62,9 @@ public:
     void onDestroy() override;
 
 private:
+    // What each of _tickables is as a tickable, found once per component (by its handle, which no
+    // other component ever takes) instead of by a cross-cast every frame.
+    std::vector<std::pair<platform::Handle, Interfaces::ITickable*>> _tickableCasts;
     std::array<platform::Connection, 3> _inputConnections; // while enabled
     void OnJoystickUpdate(platform::Vec2 obj);
     void OnTouchDown();

@@ -253,6 +253,10 @@ float Animation::time() const {
 }
 
 void Animation::advance(float dt) {
+    advance(dt, nullptr);
+}
+
+void Animation::advance(float dt, ClipSampleCache* cache) {
     if (!rt_ || !rt_->playing) return;
     Runtime& rt = runtime();
     if (!rt.playing || rt.current < 0) return;
@@ -278,14 +282,14 @@ void Animation::advance(float dt) {
         const int binding = rt.clipBinding[static_cast<std::size_t>(rt.current)];
         // Without a fade only the playing clip's channels are written, so the rest need no reading.
         if (rt.fadeFrom >= 0) rt.pose.fillCurrent(rt.a);
-        rt.pose.sample(binding, c->localTime(rt.time), rt.a);
+        rt.pose.sample(binding, c->localTime(rt.time), rt.a, cache);
         if (rt.fadeFrom >= 0) {
             const AnimationClip* from = rt.boundClips[static_cast<std::size_t>(rt.fadeFrom)];
             rt.fadeTime += dt * speed;
             rt.fadeElapsed += dt;
             rt.pose.fillCurrent(rt.b);
             rt.pose.sample(rt.clipBinding[static_cast<std::size_t>(rt.fadeFrom)],
-                           from->localTime(rt.fadeTime), rt.b);
+                           from->localTime(rt.fadeTime), rt.b, cache);
             PoseBinding::blend(rt.b, rt.a, rt.fadeDuration > 0 ? rt.fadeElapsed / rt.fadeDuration : 1.0f);
             rt.pose.apply(rt.b);
             if (rt.fadeElapsed >= rt.fadeDuration) rt.fadeFrom = -1;
@@ -298,12 +302,31 @@ void Animation::advance(float dt) {
     if (ended) rt.playing = false;
 
     if (!rt.events.empty()) {
+        // What the events call may edit a clip, which the values kept so far would no longer match.
+        if (cache) cache->clear();
         dispatchClipEvents(*this, rt.events, [this](const PendingClipEvent& p) {
             if (firstWarning("event:" + p.event->function))
                 log::warning("Animation on \"" + gameObject().path() +
                              "\": no component takes the animation event \"" + p.event->function + "\"");
         });
     }
+}
+
+void Animation::prefetchState() const {
+    __builtin_prefetch(clips.data());
+    if (const Runtime* rt = rt_.get())
+        for (std::size_t at = 0; at < sizeof(Runtime); at += 64)
+            __builtin_prefetch(reinterpret_cast<const char*>(rt) + at);
+}
+
+void Animation::prefetchPose() const {
+    const Runtime* rt = rt_.get();
+    if (!rt) return;
+    __builtin_prefetch(rt->boundClips.data());
+    __builtin_prefetch(rt->clipBinding.data());
+    __builtin_prefetch(rt->a.position.data());
+    __builtin_prefetch(rt->a.rotation.data());
+    rt->pose.prefetch();
 }
 
 void Animation::start() {

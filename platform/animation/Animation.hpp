@@ -22,6 +22,7 @@
 namespace platform {
 
 class AnimationSystem;
+class ClipSampleCache;
 
 struct NamedClip {
     std::string name;
@@ -75,6 +76,13 @@ private:
     friend class AnimationSystem;
     struct Runtime;
     Runtime& runtime();
+    /// advance, sharing sampled clip values with the other players of the walk through `cache`.
+    void advance(float dt, ClipSampleCache* cache);
+    // Ask for the memory an advance reads, a few players ahead in the walk: players, their working
+    // state and their bindings lie scattered over the heap. First the state, then (once that has
+    // arrived) what it points to.
+    void prefetchState() const;
+    void prefetchPose() const;
     int findClip(std::string_view name) const;
     /// True the first time a problem of this key is met, so each is logged once per player.
     bool firstWarning(std::string key);

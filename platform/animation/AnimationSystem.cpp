@@ -42,6 +42,10 @@ void AnimationSystem::compact(std::vector<T*>& list, std::size_t& holes) {
     holes = 0;
 }
 
+// How far ahead in the list of legacy players the walk asks for their memory (in three steps:
+// the player, its working state, its bindings), so that it has arrived when the player's turn comes.
+constexpr std::size_t kPlayersAhead = 12;
+
 // Room for a crowd of players from the start, so spawning more mid-play grows no list.
 AnimationSystem::AnimationSystem() {
     animators_.reserve(256);
@@ -64,13 +68,22 @@ void AnimationSystem::remove(Animation& a) {
 void AnimationSystem::advance(Engine&, float dt, float unscaledDt) {
     walking_ = true;
     // Players switched on by an event during this walk wait for the next frame.
+    // Clips may have been edited since the last walk: nothing sampled then is kept.
+    samples_.clear();
     const std::size_t animators = animators_.size();
     for (std::size_t i = 0; i < animators; ++i)
         if (Animator* a = animators_[i])
-            a->advance(a->updateMode == AnimatorUpdateMode::UnscaledTime ? unscaledDt : dt);
+            a->advance(a->updateMode == AnimatorUpdateMode::UnscaledTime ? unscaledDt : dt, &samples_);
     const std::size_t animations = animations_.size();
-    for (std::size_t i = 0; i < animations; ++i)
-        if (Animation* a = animations_[i]) a->advance(dt);
+    for (std::size_t i = 0; i < animations; ++i) {
+        if (i + kPlayersAhead < animations)
+            if (const Animation* far = animations_[i + kPlayersAhead]) __builtin_prefetch(far);
+        if (i + kPlayersAhead / 2 < animations)
+            if (const Animation* mid = animations_[i + kPlayersAhead / 2]) mid->prefetchState();
+        if (i + kPlayersAhead / 4 < animations)
+            if (const Animation* near = animations_[i + kPlayersAhead / 4]) near->prefetchPose();
+        if (Animation* a = animations_[i]) a->advance(dt, &samples_);
+    }
     walking_ = false;
     compact(animators_, holes_[0]);
     compact(animations_, holes_[1]);

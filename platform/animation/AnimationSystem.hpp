@@ -3,6 +3,7 @@
 // on game time (or real time for animators that ask for it).
 
 #include "platform/animation/Animation.hpp"
+#include "platform/animation/ClipSampleCache.hpp"
 #include "platform/core/Subsystem.hpp"
 
 #include <memory>
@@ -47,6 +48,7 @@ private:
     std::vector<Animator*> animators_;
     std::vector<Animation*> animations_;
     std::size_t holes_[2] = {0, 0};
+    ClipSampleCache samples_;
     bool walking_ = false;
     // Enough for a crowd's worth of copies going and coming; more go back to the heap.
     static constexpr std::size_t kMostKeptRuntimes = 256;

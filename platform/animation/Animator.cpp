@@ -478,12 +478,16 @@ bool conditionsHold(const AnimatorTransition& t, const AnimatorController& c,
 } // namespace
 
 void Animator::advance(float dt) {
+    advance(dt, nullptr);
+}
+
+void Animator::advance(float dt, ClipSampleCache* cache) {
     Runtime& rt = *runtime();
     if (!rt.bound) return;
     rt.events.clear();
     stepLayers(rt, dt);
-    if (rt.pose.targetCount() > 0) samplePose(rt);
-    if (!rt.events.empty()) dispatchEvents(rt);
+    if (rt.pose.targetCount() > 0) samplePose(rt, cache);
+    if (!rt.events.empty()) dispatchEvents(rt, cache);
 }
 
 // Moves every layer's clock, collects the clip events it passes (on heard layers) and starts or
@@ -559,13 +563,13 @@ void Animator::stepLayers(Runtime& rt, float dt) {
 
 // Samples each heard layer (blending a transition's two states), lays the layers over the base one
 // on the channels they animate, and writes the pose to the bound objects.
-void Animator::samplePose(Runtime& rt) {
+void Animator::samplePose(Runtime& rt, ClipSampleCache* cache) {
     const AnimatorController& c = *rt.bound;
     auto sampleState = [&](std::size_t l, int s, float time, PoseBinding::Buffer& into) {
         const int ci = rt.stateClip[l][static_cast<std::size_t>(s)];
         if (ci < 0) return;
         const AnimationClip& clip = *c.layers[l].states[static_cast<std::size_t>(s)].clip;
-        rt.pose.sample(ci, clip.localTime(time), into);
+        rt.pose.sample(ci, clip.localTime(time), into, cache);
     };
     for (std::size_t l = 0; l < c.layers.size(); ++l) {
         const LayerRun& run = rt.layers[l];
@@ -585,7 +589,9 @@ void Animator::samplePose(Runtime& rt) {
 }
 
 // Hands the step's clip events to the object's components, after the pose is in place.
-void Animator::dispatchEvents(Runtime& rt) {
+void Animator::dispatchEvents(Runtime& rt, ClipSampleCache* cache) {
+    // What the events call may edit a clip, which the values kept so far would no longer match.
+    if (cache) cache->clear();
     dispatchClipEvents(*this, rt.events, [this](const PendingClipEvent& p) {
         warnOnce((warnKey(kWarnEvent, stringToHash(p.event->function))),
                  "no component takes the animation event", p.event->function);

@@ -27,6 +27,7 @@ namespace platform {
 
 class AnimatorController;
 class AnimationSystem;
+class ClipSampleCache;
 
 enum class AnimatorUpdateMode { Normal, UnscaledTime };
 std::span<const EnumEntry> enumEntries(AnimatorUpdateMode);
@@ -113,10 +114,12 @@ private:
     friend class AnimationSystem;
     struct Runtime;
     Runtime* runtime();
+    /// advance, sharing sampled clip values with the other players of the walk through `cache`.
+    void advance(float dt, ClipSampleCache* cache);
     // The three parts of advance, in order.
     void stepLayers(Runtime& rt, float dt);
-    void samplePose(Runtime& rt);
-    void dispatchEvents(Runtime& rt);
+    void samplePose(Runtime& rt, ClipSampleCache* cache);
+    void dispatchEvents(Runtime& rt, ClipSampleCache* cache);
     bool warnOnce(std::uint64_t key, std::string_view what, std::string_view name);
     int parameterFor(int id, std::string_view name, int wantedType, std::string_view op);
     void playResolved(int stateHash, std::string_view name, int layer, float normalizedTime, float fade,

@@ -125,6 +125,24 @@ void PoseBinding::sample(int clipBinding, float time, Buffer& b) const {
     }
 }
 
+void PoseBinding::sample(int clipBinding, float time, Buffer& b, ClipSampleCache* cache) const {
+    const ClipBinding& cb = clips_[static_cast<std::size_t>(clipBinding)];
+    const TrackSample* samples = cache ? cache->find(*cb.clip, time) : nullptr;
+    if (!samples) {
+        sample(clipBinding, time, b);
+        return;
+    }
+    for (std::size_t i = 0; i < cb.targetOfTrack.size(); ++i) {
+        const int ti = cb.targetOfTrack[i];
+        if (ti < 0) continue;
+        const ClipTrack& track = cb.clip->tracks[i];
+        const auto t = static_cast<std::size_t>(ti);
+        if (!track.position.empty()) b.position[t] = samples[i].position;
+        if (!track.rotation.empty()) b.rotation[t] = samples[i].rotation;
+        if (!track.scale.empty()) b.scale[t] = samples[i].scale;
+    }
+}
+
 void PoseBinding::blend(Buffer& into, const Buffer& other, float w, const std::vector<std::uint8_t>* mask) {
     if (w <= 0) return;
     if (w > 1) w = 1;

@@ -5,6 +5,7 @@
 // allocation.
 
 #include "platform/animation/AnimationClip.hpp"
+#include "platform/animation/ClipSampleCache.hpp"
 #include "platform/core/GameObject.hpp"
 
 #include <cstdint>
@@ -33,6 +34,11 @@ public:
     int bindClip(GameObject& root, const AnimationClip& clip,
                  const std::function<void(std::string_view path)>& missing);
     std::size_t targetCount() const { return targets_.size(); }
+    /// Asks for the binding's lists ahead of their use.
+    void prefetch() const {
+        __builtin_prefetch(targets_.data());
+        __builtin_prefetch(clips_.data());
+    }
     /// Channels a bound clip animates, per target.
     void addChannelsOf(int clipBinding, std::vector<std::uint8_t>& mask) const;
 
@@ -43,6 +49,9 @@ public:
     void fillCurrent(Buffer& b) const;
     /// Overwrites the channels the clip animates with their values at clip-local `time`.
     void sample(int clipBinding, float time, Buffer& b) const;
+    /// The same, taking the clip's values at that time from `cache` (when given) if another player
+    /// has sampled them already in this walk.
+    void sample(int clipBinding, float time, Buffer& b, ClipSampleCache* cache) const;
     /// into := lerp(into, other, w) for every channel, or only those in `mask` when given.
     static void blend(Buffer& into, const Buffer& other, float w,
                       const std::vector<std::uint8_t>* mask = nullptr);

@@ -87,6 +87,8 @@ void ParticleSystem::playSelf() {
 }
 
 void ParticleSystem::emit(int count) {
+    // Most frames of a steady emission spawn nothing: the world pose is not worth working out then.
+    if (count <= 0 || particleCount() >= maxParticles) return;
     const Vec3 origin = transform().position();
     const Quat rotation = transform().rotation();
     for (int i = 0; i < count && particleCount() < maxParticles; ++i)

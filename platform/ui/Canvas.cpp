@@ -45,19 +45,23 @@ void Canvas::layout() {
 }
 
 void Canvas::layout(UiNodeScan& scan) {
-    RectTransform* rt = getComponent<RectTransform>();
+    RectTransform* rt = scan.scan(gameObject()).rect;
     if (!rt) return;
     if (nested()) {
         rt->driven_ = false;
         rt->layout();
         return;
     }
+    placeOnScreen(*rt);
+    layoutChildren(transform(), rt->rect().min, rt->size_, scan);
+}
+
+void Canvas::placeOnScreen(RectTransform& rt) {
     const Screen& screen = engine().screen();
     const float k = scaleFactor(screen);
-    rt->driven_ = true;
-    rt->pivot_ = Vec2(0.5f);
-    rt->size_ = rt->sizeDelta_ =
-        Vec2(static_cast<float>(screen.width), static_cast<float>(screen.height)) / k;
+    rt.driven_ = true;
+    rt.pivot_ = Vec2(0.5f);
+    rt.size_ = rt.sizeDelta_ = Vec2(static_cast<float>(screen.width), static_cast<float>(screen.height)) / k;
 
     Transform& t = transform();
     const Vec3 centre(static_cast<float>(screen.width) * 0.5f, static_cast<float>(screen.height) * 0.5f, 0);
@@ -66,9 +70,8 @@ void Canvas::layout(UiNodeScan& scan) {
     auto safe = [](float v) { return v == 0 ? 1.0f : v; };
     const Vec3 scale(k / safe(above.x), k / safe(above.y), 1 / safe(above.z));
     if (t.localScale() != scale) t.setLocalScale(scale);
-    rt->written_ = t.localPosition();
-    rt->placed_ = true;
-    layoutChildren(t, rt->rect().min, rt->size_, scan);
+    rt.written_ = t.localPosition();
+    rt.placed_ = true;
 }
 
 void Canvas::awake() {

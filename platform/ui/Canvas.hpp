@@ -35,6 +35,11 @@ public:
     void onDisable() override;
 
     static void reflect(TypeBuilder<Canvas>& t);
+
+private:
+    friend class UiSystem;
+    /// The part of a root canvas's layout that puts its element on the screen, before its children.
+    void placeOnScreen(RectTransform& rt);
 };
 
 } // namespace platform

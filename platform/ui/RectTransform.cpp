@@ -117,10 +117,11 @@ void RectTransform::awake() {
 
 UiRect RectTransform::screenRect() const {
     const UiRect r = rect();
-    const Transform& t = transform();
-    const Vec3 corners[4] = {
-        t.transformPoint(Vec3(r.min.x, r.min.y, 0)), t.transformPoint(Vec3(r.max.x, r.min.y, 0)),
-        t.transformPoint(Vec3(r.min.x, r.max.y, 0)), t.transformPoint(Vec3(r.max.x, r.max.y, 0))};
+    // One look-up of the world matrix for the four corners (each as transformPoint would give it).
+    const Mat4& m = transform().localToWorldMatrix();
+    auto point = [&](float x, float y) { return Vec3(m * Vec4(x, y, 0, 1)); };
+    const Vec3 corners[4] = {point(r.min.x, r.min.y), point(r.max.x, r.min.y), point(r.min.x, r.max.y),
+                             point(r.max.x, r.max.y)};
     UiRect out{Vec2(corners[0]), Vec2(corners[0])};
     for (const Vec3& c : corners) {
         out.min = glm::min(out.min, Vec2(c));

@@ -10,15 +10,26 @@ namespace platform {
 
 std::uint8_t UiNodeScan::bitsOf(const Component& c) {
     const TypeInfo* type = c.typeInfo();
-    if (type)
-        for (const auto& [t, bits] : seen_)
-            if (t == type) return bits;
+    std::pair<const TypeInfo*, std::uint8_t>* slot = nullptr;
+    if (type) {
+        const auto a = reinterpret_cast<std::uintptr_t>(type);
+        slot = &recent_[((a >> 4) ^ (a >> 10)) % kRecentSlots];
+        if (slot->first == type) return slot->second;
+        for (const auto& seen : seen_)
+            if (seen.first == type) {
+                *slot = seen;
+                return seen.second;
+            }
+    }
     std::uint8_t bits = 0;
     if (dynamic_cast<const RectTransform*>(&c)) bits |= kRect;
     if (dynamic_cast<const Graphic*>(&c)) bits |= kGraphic;
     if (dynamic_cast<const CanvasGroup*>(&c)) bits |= kGroup;
     if (dynamic_cast<const Button*>(&c)) bits |= kButton;
-    if (type) seen_.emplace_back(type, bits);
+    if (type) {
+        seen_.emplace_back(type, bits);
+        *slot = seen_.back();
+    }
     return bits;
 }
 

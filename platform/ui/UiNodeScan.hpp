@@ -5,6 +5,7 @@
 
 #include "platform/core/Reflection.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -35,6 +36,10 @@ private:
     enum Bits : std::uint8_t { kRect = 1, kGraphic = 2, kGroup = 4, kButton = 8 };
     std::uint8_t bitsOf(const Component& c);
     std::vector<std::pair<const TypeInfo*, std::uint8_t>> seen_;
+    // The types met last, by a hash of their address: a node's few components are found in one
+    // look each rather than by a walk of every type seen.
+    static constexpr std::size_t kRecentSlots = 64;
+    std::pair<const TypeInfo*, std::uint8_t> recent_[kRecentSlots] = {};
 };
 
 } // namespace platform

@@ -7,6 +7,7 @@
 #include "platform/ui/Graphic.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/RectTransform.hpp"
+#include "platform/ui/UiNodeScan.hpp"
 
 #include <algorithm>
 
@@ -35,7 +36,7 @@ const std::vector<Canvas*>& UiSystem::canvases() {
 
 void UiSystem::layout() {
     for (Canvas* c : canvases())
-        c->layout();
+        c->layout(scan_);
 }
 
 void UiSystem::readInput(Engine&) {
@@ -50,17 +51,39 @@ void UiSystem::objectReparented(GameObject& o) {
     if (Canvas* c = o.getComponent<Canvas>(); c && c->isActiveAndEnabled()) c->layout(scan_);
 }
 
+// Root canvases do not reach into each other's subtrees, and an element's placement depends only
+// on the elements above it: laying each element out on the way down the draw gives what a whole
+// layout before the draw gives, with one walk of the tree instead of two.
 void UiSystem::draw(Engine&) {
-    layout();
     drawList_.clear();
-    for (Canvas* c : ordered_)
-        drawNode(c->transform(), Inherited{});
+    for (Canvas* c : canvases()) {
+        GameObject& o = c->gameObject();
+        RectTransform* rt = scan_.scan(o).rect;
+        if (!rt || !o.activeInHierarchy() || o.isRemovalPending()) {
+            c->layout(scan_);
+            drawNode(c->transform(), Inherited{}, nullptr);
+            continue;
+        }
+        c->placeOnScreen(*rt);
+        const Space inside{rt->rect().min, rt->size()};
+        drawNode(c->transform(), Inherited{}, &inside);
+    }
 }
 
-void UiSystem::drawNode(Transform& t, Inherited in) {
+void UiSystem::drawNode(Transform& t, Inherited in, const Space* space) {
     GameObject& o = t.gameObject();
-    if (!o.activeInHierarchy() || o.isRemovalPending()) return;
+    if (o.isRemovalPending()) return;
     const UiNode n = scan_.scan(o);
+    Space inside;
+    if (space && n.rect) {
+        n.rect->place(space->min, space->size);
+        inside = {n.rect->rect().min, n.rect->size()};
+    }
+    if (!o.activeInHierarchy()) {
+        // Hidden elements are laid out all the same, so they are in place when shown.
+        if (space) layoutChildren(t, inside.min, inside.size, scan_);
+        return;
+    }
     if (n.group) {
         in.alpha *= math::clamp01(n.group->alpha);
         in.interactable = in.interactable && n.group->interactable;
@@ -76,7 +99,7 @@ void UiSystem::drawNode(Transform& t, Inherited in) {
             n.graphics[i]->emit(drawList_, pixels, scale, in.alpha);
     }
     for (Transform* child : t.children())
-        drawNode(*child, in);
+        drawNode(*child, in, space ? &inside : nullptr);
 }
 
 void UiSystem::raycast(Vec2 p, std::vector<GameObject*>& out) {

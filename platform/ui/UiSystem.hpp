@@ -44,7 +44,14 @@ private:
         float alpha = 1; // of the groups above
         bool interactable = true;
     };
-    void drawNode(Transform& t, Inherited in);
+    /// The rectangle an element's children are placed in (canvas units, the element's space).
+    struct Space {
+        Vec2 min{0};
+        Vec2 size{0};
+    };
+    /// Draws a node and its subtree; given the parent's `space`, places each element just before
+    /// drawing it, as laying the whole canvas out first would.
+    void drawNode(Transform& t, Inherited in, const Space* space);
     void raycastNode(Transform& t, bool blocks, Vec2 p, std::vector<GameObject*>& out);
 
     Engine& engine_;

@@ -44,6 +44,13 @@ TEST(Player, CreationBuildsThePoolAndReceiversAndTheSceneStartShowsTheStartingCr
     EXPECT_EQ(counter->ticks, 1);
     f.t.frames(3);
     EXPECT_EQ(counter->ticks, 4);
+
+    // An entry of the list made to name another clock ticks that one from then on.
+    TickCounter& other = f.runner->addComponent<TickCounter>();
+    f.player->_tickables[0] = &other;
+    f.t.frames(2);
+    EXPECT_EQ(counter->ticks, 4);
+    EXPECT_EQ(other.ticks, 2);
 }
 
 struct PressCase {

@@ -157,4 +157,38 @@ TEST_F(UiTest, DrawListFollowsDrawOrderGroupOpacityAndFill) {
     EXPECT_EQ(items[1].text, "12");
 }
 
+// Changes made by the frame's own code, after input has been handled: the screen turns half as
+// tall and a panel is moved by a direct write.
+class FrameEdit : public Component {
+public:
+    GameObject* panel = nullptr;
+    void update() override {
+        engine().screen().height = 960;
+        panel->transform().setLocalPosition({100, 50, 0});
+    }
+};
+
+TEST_F(UiTest, WhatTheFrameChangedIsLaidOutBeforeItIsDrawnHiddenElementsIncluded) {
+    GameObject& c = canvas();
+    GameObject& panel = box("Panel", c, Vec2(0), Vec2(400, 200));
+    box("Inner", panel, Vec2(0), Vec2(100, 100));
+    GameObject& hidden = element("Hidden", c, Vec2(0), Vec2(1), Vec2(0), Vec2(0));
+    GameObject& corner = element("Corner", hidden, Vec2(1), Vec2(1), Vec2(0), Vec2(10, 10));
+    hidden.setActive(false);
+    t.frames(1);
+    ASSERT_EQ(corner.transform().localPosition(), Vec3(540, 960, 0));
+
+    c.addComponent<FrameEdit>().panel = &panel;
+    t.frames(1);
+    const auto items = ui->overlay().items();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].min, Vec2(440, 430)) << "the panel where the write put it, on the new screen";
+    EXPECT_EQ(items[0].max, Vec2(840, 630));
+    EXPECT_EQ(items[1].min, Vec2(590, 480)) << "its child placed from the panel's new place";
+    EXPECT_EQ(items[1].max, Vec2(690, 580));
+    EXPECT_EQ(panel.getComponent<RectTransform>()->anchoredPosition(), Vec2(100, 50));
+    EXPECT_EQ(corner.transform().localPosition(), Vec3(540, 480, 0))
+        << "a hidden element follows its stretched parent to the new canvas size";
+}
+
 } // namespace
