@@ -89,6 +89,11 @@ public:
     /// had before).
     std::uint64_t version() const { return checkedAt_ == lastStamp_ ? versionSeen_ : refreshVersion(); }
 
+    /// Brings the world matrices of up to four transforms up to date together, with the very bits
+    /// each would get alone: their rotations become matrices side by side, a transform to a lane.
+    /// For walks over many moved objects (the render gather); one alone reads its matrix as usual.
+    static void updateWorlds(const Transform* const* transforms, std::size_t count);
+
 private:
     friend class GameObject;
     friend class Engine;

@@ -67,8 +67,10 @@ inline Bounds transformBounds(const Bounds& local, const Mat4& m) {
     // time takes (the centre as the matrix-vector product sums), so the values are those bit for bit.
     using Lanes = float __attribute__((vector_size(16)));
     using Bits = std::uint32_t __attribute__((vector_size(16)));
+    // Loaded a column at a time: copied as one array, the columns make a trip through the stack.
     Lanes col[4];
-    std::memcpy(col, &m[0][0], sizeof col);
+    for (int i = 0; i < 4; ++i)
+        std::memcpy(&col[i], &m[i][0], sizeof col[i]);
     const Bits noSign = {0x7fffffffu, 0x7fffffffu, 0x7fffffffu, 0x7fffffffu};
     const auto abs = [&](Lanes v) { return reinterpret_cast<Lanes>(reinterpret_cast<Bits>(v) & noSign); };
     const Vec3& p = local.center;

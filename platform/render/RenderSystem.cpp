@@ -116,6 +116,8 @@ RenderSystem::RenderSystem(std::unique_ptr<RenderDevice> device, const Material&
     frame_.particles.reserve(2048);
     frame_.texts.reserve(64);
     frame_.overlays.reserve(8);
+    moved_.reserve(2048);
+    judged_.reserve(2048);
 }
 RenderSystem::~RenderSystem() = default;
 
@@ -237,9 +239,13 @@ void RenderSystem::gather(Engine& engine, RenderFrame& f) const {
     const bool shadows = f.shadows;
     std::vector<RendererList::Slot>& slots = renderers_.slots();
     const std::size_t count = slots.size();
-    // Two walks: the first brings every moved renderer's box up to date, the second judges and
-    // draws. Apart, each walk's steps hang on nothing from the step before, so the processor overlaps
-    // them, where one walk would wait for each matrix, then its box, then its culling in turn.
+    // In steps: a walk finds the renderers whose box moved and those kept still under a view that
+    // moved; the moved ones get their matrices four at a time, then their boxes; every one of
+    // either kind is judged; a last walk draws. Apart, each step's work on one renderer hangs on
+    // nothing from the one before, so the processor overlaps them, and each tight loop keeps its
+    // values in registers.
+    moved_.clear();
+    judged_.clear();
     for (std::size_t k = 0; k < count; ++k) {
         if (k + kPrefetchAhead < count) {
             const RendererList::Slot& ahead = slots[k + kPrefetchAhead];
@@ -253,36 +259,54 @@ void RenderSystem::gather(Engine& engine, RenderFrame& f) const {
         if (k + kPrefetchAhead / 2 < count)
             if (const Transform* up = slots[k + kPrefetchAhead / 2].transform->parent()) prefetch(up);
         RendererList::Slot& c = slots[k];
-        const Mesh* mesh = c.renderer->mesh.get();
+        const MeshRenderer* r = c.renderer;
+        const Mesh* mesh = r->mesh.get();
         if (!mesh) continue;
-        const Transform& rt = *c.transform;
-        const std::uint64_t version = rt.version();
+        const std::uint64_t version = c.transform->version();
         if (c.transformVersion != version || c.meshId != mesh->id() || c.meshVersion != mesh->version()) {
-            // The same box MeshRenderer::bounds gives, worked out here from the matrix the draw
-            // reads anyway.
-            c.world = transformBounds(mesh->bounds(), rt.localToWorldMatrix());
             c.transformVersion = version;
             c.meshId = mesh->id();
             c.meshVersion = mesh->version();
-            c.view = 0;
+            moved_.push_back(static_cast<std::uint32_t>(k));
+        } else if (c.view != view_ || c.castShadows != r->castShadows) {
+            judged_.push_back(static_cast<std::uint32_t>(k));
         }
     }
+    for (std::size_t b = 0; b < moved_.size(); b += 4) {
+        const std::size_t n = std::min<std::size_t>(4, moved_.size() - b);
+        const Transform* four[4];
+        for (std::size_t j = 0; j < n; ++j)
+            four[j] = slots[moved_[b + j]].transform;
+        Transform::updateWorlds(four, n);
+        for (std::size_t j = 0; j < n; ++j) {
+            RendererList::Slot& c = slots[moved_[b + j]];
+            // The same box MeshRenderer::bounds gives, worked out here from the matrix the draw
+            // reads anyway.
+            c.world = transformBounds(c.renderer->mesh->bounds(), c.transform->localToWorldMatrix());
+        }
+    }
+    // Whether each box is seen or casts, and how deep it lies, under this frame's view.
+    const auto judge = [&](const std::vector<std::uint32_t>& list) {
+        for (const std::uint32_t k : list) {
+            RendererList::Slot& c = slots[k];
+            const Bounds& b = c.world;
+            const bool castShadows = c.renderer->castShadows;
+            const FrustumPair::Inside inside = viewAndShadow.intersects(b);
+            c.view = view_;
+            c.castShadows = castShadows;
+            c.visible = inside.a;
+            c.casts = shadows && castShadows && inside.b;
+            c.depth = glm::dot(b.center - f.cameraPosition, f.cameraForward);
+        }
+    };
+    judge(moved_);
+    judge(judged_);
     for (std::size_t k = 0; k < count; ++k) {
         RendererList::Slot& c = slots[k];
         const MeshRenderer* r = c.renderer;
         const Mesh* mesh = r->mesh.get();
         if (!mesh) continue;
         const Transform& rt = *c.transform;
-        // A box that kept still under a view that moved is judged again, from the box kept here.
-        if (c.view != view_ || c.castShadows != r->castShadows) {
-            const Bounds& b = c.world;
-            c.view = view_;
-            c.castShadows = r->castShadows;
-            const FrustumPair::Inside inside = viewAndShadow.intersects(b);
-            c.visible = inside.a;
-            c.casts = shadows && r->castShadows && inside.b;
-            c.depth = glm::dot(b.center - f.cameraPosition, f.cameraForward);
-        }
         const bool visible = c.visible;
         const bool casts = c.casts;
         if (!visible && !casts) {
