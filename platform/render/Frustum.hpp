@@ -27,6 +27,15 @@ public:
         }
         return noLane(outside);
     }
+    /// The largest distance of a plane from the origin, infinite or not a number when a plane is.
+    float farthestPlane() const {
+        float far = 0;
+        for (int i = 0; i < 6; ++i) {
+            const float w = std::abs(w_[i / 4][i % 4]);
+            far = w > far || w != w ? w : far;
+        }
+        return far;
+    }
     bool contains(const Vec3& point, float radius = 0) const {
         const Lanes zero = {};
         Mask outside = {};
@@ -66,22 +75,41 @@ public:
     FrustumPair(const Frustum& a, const Frustum& b);
     struct Inside {
         bool a, b;
+        /// The smallest of each volume's plane sums, those that are not a number left out: how
+        /// far the box reaches inside the nearest plane (below zero: how far it lies outside the
+        /// farthest-out one). A box that moves by less than this keeps its answer.
+        float nearestA, nearestB;
     };
     Inside intersects(const Bounds& box) const {
         using Lanes = Frustum::Lanes;
         using Mask = Frustum::Mask;
         const Lanes zero = {};
         Mask out[3];
+        Lanes d[3];
         for (int v = 0; v < 3; ++v) {
             const Lanes reach = box.extents.x * rx_[v] + box.extents.y * ry_[v] + box.extents.z * rz_[v];
-            const Lanes d =
-                nx_[v] * box.center.x + ny_[v] * box.center.y + nz_[v] * box.center.z + w_[v] + reach;
-            out[v] = d < zero;
+            d[v] = nx_[v] * box.center.x + ny_[v] * box.center.y + nz_[v] * box.center.z + w_[v] + reach;
+            out[v] = d[v] < zero;
         }
         // The middle group holds the last two planes of a, then the first two of b.
         const Mask aHalf = {-1, -1, 0, 0};
         const Mask bHalf = {0, 0, -1, -1};
-        return {Frustum::noLane(out[0] | (out[1] & aHalf)), Frustum::noLane(out[2] | (out[1] & bHalf))};
+        // Lanes that are not a number, or belong to the other volume, count as infinitely far in.
+        const Lanes far = {INFINITY, INFINITY, INFINITY, INFINITY};
+        const auto pick = [](Mask m, Lanes yes, Lanes no) {
+            return reinterpret_cast<Lanes>((m & reinterpret_cast<Mask>(yes)) |
+                                           (~m & reinterpret_cast<Mask>(no)));
+        };
+        const auto smaller = [&](Lanes x, Lanes y) { return pick(x < y, x, y); };
+        const auto nearest = [&](Lanes x) {
+            const Lanes y = smaller(x, __builtin_shufflevector(x, x, 2, 3, 0, 1));
+            return smaller(y, __builtin_shufflevector(y, y, 1, 0, 3, 2))[0];
+        };
+        const Lanes numbers[3] = {pick(d[0] == d[0], d[0], far), pick(d[1] == d[1], d[1], far),
+                                  pick(d[2] == d[2], d[2], far)};
+        return {Frustum::noLane(out[0] | (out[1] & aHalf)), Frustum::noLane(out[2] | (out[1] & bHalf)),
+                nearest(smaller(numbers[0], pick(aHalf, numbers[1], far))),
+                nearest(smaller(numbers[2], pick(bHalf, numbers[1], far)))};
     }
 
 private:

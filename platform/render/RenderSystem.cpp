@@ -11,6 +11,7 @@
 #include "platform/render/TextMesh.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 namespace platform {
 
@@ -272,6 +273,35 @@ void RenderSystem::gather(Engine& engine, RenderFrame& f) const {
             judged_.push_back(static_cast<std::uint32_t>(k));
         }
     }
+    // A moved box is judged again only when it may have crossed a plane. Between two boxes, no plane
+    // sum changes by more than the sum of how far their centres and extents moved (the planes'
+    // normals are of unit length); each sum as computed lies within a few roundings of its exact
+    // value, far less than the allowance below. So a box that moved by less than its margins keeps
+    // its answers: the very ones judging it would give.
+    float farthestPlane = 0;
+    for (const Frustum* v : {&view, &shadowVolume})
+        farthestPlane = std::max(farthestPlane, v->farthestPlane());
+    using Lanes = BoxLanes;
+    using Bits = std::uint32_t __attribute__((vector_size(16)));
+    const Bits noSign = {0x7fffffffu, 0x7fffffffu, 0x7fffffffu, 0x7fffffffu};
+    const Bits firstThree = {~0u, ~0u, ~0u, 0};
+    const auto abs = [&](Lanes v) { return reinterpret_cast<Lanes>(reinterpret_cast<Bits>(v) & noSign); };
+    const auto xyz = [&](Lanes v) { return reinterpret_cast<Lanes>(reinterpret_cast<Bits>(v) & firstThree); };
+    const auto keepsAnswers = [&](RendererList::Slot& c, Lanes centre, Lanes extents) {
+        // The box as judged, read whole (a lane past each vector, dropped, lies in the slot too).
+        Lanes wasCentre, wasExtents;
+        std::memcpy(&wasCentre, &c.world.center, sizeof wasCentre);
+        std::memcpy(&wasExtents, &c.world.extents, sizeof wasExtents);
+        const Lanes moved = abs(centre - wasCentre) + abs(extents - wasExtents);
+        const Lanes sizes = abs(centre) + abs(extents) + abs(wasCentre) + abs(wasExtents);
+        const Lanes both = xyz(moved * (1 + 1e-5f) + sizes * 4e-6f);
+        const float reach = both[0] + both[1] + both[2] + 8e-6f * farthestPlane;
+        // Written so that a sum that is not a number judges the box again.
+        if (!(std::abs(c.marginView) > reach && std::abs(c.marginShadow) > reach)) return false;
+        c.marginView -= std::copysign(reach, c.marginView);
+        c.marginShadow -= std::copysign(reach, c.marginShadow);
+        return true;
+    };
     for (std::size_t b = 0; b < moved_.size(); b += 4) {
         const std::size_t n = std::min<std::size_t>(4, moved_.size() - b);
         const Transform* four[4];
@@ -279,10 +309,19 @@ void RenderSystem::gather(Engine& engine, RenderFrame& f) const {
             four[j] = slots[moved_[b + j]].transform;
         Transform::updateWorlds(four, n);
         for (std::size_t j = 0; j < n; ++j) {
-            RendererList::Slot& c = slots[moved_[b + j]];
+            const std::uint32_t k = moved_[b + j];
+            RendererList::Slot& c = slots[k];
             // The same box MeshRenderer::bounds gives, worked out here from the matrix the draw
             // reads anyway.
-            c.world = transformBounds(c.renderer->mesh->bounds(), c.transform->localToWorldMatrix());
+            Lanes centre, extents;
+            transformBounds(c.renderer->mesh->bounds(), c.transform->localToWorldMatrix(), centre, extents);
+            const Bounds box{{centre[0], centre[1], centre[2]}, {extents[0], extents[1], extents[2]}};
+            if (c.view == view_ && c.castShadows == c.renderer->castShadows &&
+                keepsAnswers(c, centre, extents))
+                c.depth = glm::dot(box.center - f.cameraPosition, f.cameraForward);
+            else
+                judged_.push_back(k);
+            c.world = box;
         }
     }
     // Whether each box is seen or casts, and how deep it lies, under this frame's view.
@@ -297,9 +336,10 @@ void RenderSystem::gather(Engine& engine, RenderFrame& f) const {
             c.visible = inside.a;
             c.casts = shadows && castShadows && inside.b;
             c.depth = glm::dot(b.center - f.cameraPosition, f.cameraForward);
+            c.marginView = inside.nearestA;
+            c.marginShadow = inside.nearestB;
         }
     };
-    judge(moved_);
     judge(judged_);
     for (std::size_t k = 0; k < count; ++k) {
         RendererList::Slot& c = slots[k];

@@ -69,6 +69,9 @@ public:
         bool castShadows = false;
         bool visible = false;
         bool casts = false;
+        /// How far the box, as judged, lay inside the nearest plane of the view and of the shadow
+        /// volume (below zero: outside), less what it may have moved since without being judged.
+        float marginView = 0, marginShadow = 0;
     };
 
     /// Room for a busy scene from the start (a track's scenery and crowd show well over a
