@@ -292,9 +292,10 @@ void RenderSystem::gather(Engine& engine, RenderFrame& f) const {
         Lanes wasCentre, wasExtents;
         std::memcpy(&wasCentre, &c.world.center, sizeof wasCentre);
         std::memcpy(&wasExtents, &c.world.extents, sizeof wasExtents);
+        // The box as judged is no larger than the box now plus the move, which bounds its roundings.
         const Lanes moved = abs(centre - wasCentre) + abs(extents - wasExtents);
-        const Lanes sizes = abs(centre) + abs(extents) + abs(wasCentre) + abs(wasExtents);
-        const Lanes both = xyz(moved * (1 + 1e-5f) + sizes * 4e-6f);
+        const Lanes sizes = abs(centre) + abs(extents);
+        const Lanes both = xyz(moved * (1 + 2e-5f) + sizes * 8e-6f);
         const float reach = both[0] + both[1] + both[2] + 8e-6f * farthestPlane;
         // Written so that a sum that is not a number judges the box again.
         if (!(std::abs(c.marginView) > reach && std::abs(c.marginShadow) > reach)) return false;
