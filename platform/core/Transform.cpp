@@ -32,7 +32,7 @@ template <int A, int B, int C, int D>
 Lanes lanes(Lanes v) {
     return __builtin_shufflevector(v, v, A, B, C, D);
 }
-Lanes select(Bits mask, Lanes yes, Lanes no) {
+Lanes blend(Bits mask, Lanes yes, Lanes no) {
     return reinterpret_cast<Lanes>((reinterpret_cast<Bits>(yes) & mask) |
                                    (reinterpret_cast<Bits>(no) & ~mask));
 }
@@ -56,7 +56,7 @@ void rotationColumns(const Quat& rotation, const Vec3& scale, Lanes out[3]) {
     for (int c = 0; c < 3; ++c) {
         Bits diagonal = {}, kept = {~0u, ~0u, ~0u, 0};
         diagonal[c] = ~0u;
-        const Lanes entries = select(diagonal, one - t[c], t[c]) * sc[c];
+        const Lanes entries = blend(diagonal, one - t[c], t[c]) * sc[c];
         out[c] = reinterpret_cast<Lanes>(reinterpret_cast<Bits>(entries) & kept);
     }
 }
