@@ -118,7 +118,6 @@ RenderSystem::RenderSystem(std::unique_ptr<RenderDevice> device, const Material&
     frame_.texts.reserve(64);
     frame_.overlays.reserve(8);
     moved_.reserve(2048);
-    judged_.reserve(2048);
 }
 RenderSystem::~RenderSystem() = default;
 
@@ -226,9 +225,10 @@ void RenderSystem::gather(Engine& engine, RenderFrame& f) const {
     const Frustum shadowVolume = Frustum::fromMatrix(f.lightViewProjection);
     const FrustumPair viewAndShadow(view, shadowVolume);
     // The view also fixes each renderer's depth along it, so position and forward belong to it.
-    if (view_ == 0 || f.viewProjection != viewSeen_ || f.lightViewProjection != lightSeen_ ||
-        f.shadows != shadowsSeen_ || f.cameraPosition != cameraPositionSeen_ ||
-        f.cameraForward != cameraForwardSeen_) {
+    const bool viewMoved = view_ == 0 || f.viewProjection != viewSeen_ ||
+                           f.lightViewProjection != lightSeen_ || f.shadows != shadowsSeen_ ||
+                           f.cameraPosition != cameraPositionSeen_ || f.cameraForward != cameraForwardSeen_;
+    if (viewMoved) {
         ++view_;
         viewSeen_ = f.viewProjection;
         lightSeen_ = f.lightViewProjection;
@@ -240,13 +240,11 @@ void RenderSystem::gather(Engine& engine, RenderFrame& f) const {
     const bool shadows = f.shadows;
     std::vector<RendererList::Slot>& slots = renderers_.slots();
     const std::size_t count = slots.size();
-    // In steps: a walk finds the renderers whose box moved and those kept still under a view that
-    // moved; the moved ones get their matrices four at a time, then their boxes; every one of
-    // either kind is judged; a last walk draws. Apart, each step's work on one renderer hangs on
-    // nothing from the one before, so the processor overlaps them, and each tight loop keeps its
-    // values in registers.
+    // In steps: a walk finds the renderers whose box moved; they get their matrices four at a time,
+    // then their boxes; a last walk judges what needs it and draws. Apart, each step's work on one
+    // renderer hangs on nothing from the one before, so the processor overlaps them, and each tight
+    // loop keeps its values in registers.
     moved_.clear();
-    judged_.clear();
     for (std::size_t k = 0; k < count; ++k) {
         if (k + kPrefetchAhead < count) {
             const RendererList::Slot& ahead = slots[k + kPrefetchAhead];
@@ -269,8 +267,6 @@ void RenderSystem::gather(Engine& engine, RenderFrame& f) const {
             c.meshId = mesh->id();
             c.meshVersion = mesh->version();
             moved_.push_back(static_cast<std::uint32_t>(k));
-        } else if (c.view != view_ || c.castShadows != r->castShadows) {
-            judged_.push_back(static_cast<std::uint32_t>(k));
         }
     }
     // A moved box is judged again only when it may have crossed a plane. Between two boxes, no plane
@@ -321,33 +317,36 @@ void RenderSystem::gather(Engine& engine, RenderFrame& f) const {
                 keepsAnswers(c, centre, extents))
                 c.depth = glm::dot(box.center - f.cameraPosition, f.cameraForward);
             else
-                judged_.push_back(k);
+                c.view = 0; // judged in the last walk
             c.world = box;
         }
     }
-    // Whether each box is seen or casts, and how deep it lies, under this frame's view.
-    const auto judge = [&](const std::vector<std::uint32_t>& list) {
-        for (const std::uint32_t k : list) {
-            RendererList::Slot& c = slots[k];
-            const Bounds& b = c.world;
-            const bool castShadows = c.renderer->castShadows;
-            const FrustumPair::Inside inside = viewAndShadow.intersects(b);
-            c.view = view_;
-            c.castShadows = castShadows;
-            c.visible = inside.a;
-            c.casts = shadows && castShadows && inside.b;
-            c.depth = glm::dot(b.center - f.cameraPosition, f.cameraForward);
-            c.marginView = inside.nearestA;
-            c.marginShadow = inside.nearestB;
-        }
-    };
-    judge(judged_);
     for (std::size_t k = 0; k < count; ++k) {
         RendererList::Slot& c = slots[k];
         const MeshRenderer* r = c.renderer;
         const Mesh* mesh = r->mesh.get();
         if (!mesh) continue;
         const Transform& rt = *c.transform;
+        // A box that kept still under a view that moved, or moved where it may have crossed a
+        // plane, is judged again, from the box kept here.
+        if (c.view != view_ || c.castShadows != r->castShadows) {
+            const Bounds& b = c.world;
+            c.view = view_;
+            c.castShadows = r->castShadows;
+            // Margins only pay off under a view that keeps still; while it moves, every box is judged
+            // anyway. (With none, a moved box is judged again on the first still frame, which
+            // finds them.)
+            FrustumPair::Margins m = {};
+            if (viewMoved)
+                m.inside = viewAndShadow.intersects(b);
+            else
+                m = viewAndShadow.margins(b);
+            c.visible = m.inside.a;
+            c.casts = shadows && r->castShadows && m.inside.b;
+            c.depth = glm::dot(b.center - f.cameraPosition, f.cameraForward);
+            c.marginView = m.nearestA;
+            c.marginShadow = m.nearestB;
+        }
         const bool visible = c.visible;
         const bool casts = c.casts;
         if (!visible && !casts) {

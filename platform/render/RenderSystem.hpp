@@ -139,9 +139,8 @@ private:
     mutable Mat4 viewSeen_{0};
     mutable Mat4 lightSeen_{0};
     mutable bool shadowsSeen_ = false;
-    /// The gather's lists of the renderers whose box moved, and of those kept still but judged
-    /// again (the view moved, or they took up or gave up casting shadows); kept to allocate nothing.
-    mutable std::vector<std::uint32_t> moved_, judged_;
+    /// The gather's list of the renderers whose box moved, kept to allocate nothing.
+    mutable std::vector<std::uint32_t> moved_;
     mutable Vec3 cameraPositionSeen_{0};
     mutable Vec3 cameraForwardSeen_{0};
     /// The engine's subsystems when the overlay sources were last picked out of them.

@@ -71,8 +71,11 @@ TEST(FrustumPair, JudgesEveryBoxAsEachVolumeDoesAlone) {
                     ASSERT_EQ(back.a, inShadow) << x << "," << y << "," << z;
                     ASSERT_EQ(back.b, inView) << x << "," << y << "," << z;
                     // The nearest plane's sum tells the same answer by its sign.
-                    ASSERT_EQ(got.nearestA >= 0, got.a) << x << "," << y << "," << z;
-                    ASSERT_EQ(got.nearestB >= 0, got.b) << x << "," << y << "," << z;
+                    const FrustumPair::Margins m = pair.margins(box);
+                    ASSERT_EQ(m.inside.a, got.a) << x << "," << y << "," << z;
+                    ASSERT_EQ(m.inside.b, got.b) << x << "," << y << "," << z;
+                    ASSERT_EQ(m.nearestA >= 0, got.a) << x << "," << y << "," << z;
+                    ASSERT_EQ(m.nearestB >= 0, got.b) << x << "," << y << "," << z;
                     ++seen[inView][inShadow];
                 }
     // The grid must reach every combination, or some lanes were never put to the test.

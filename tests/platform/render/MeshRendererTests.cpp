@@ -211,7 +211,8 @@ TEST_F(MeshRendererTest, CullingFollowsEveryChangeOfRendererAndView) {
 
 // A moved box keeps what it was judged to be while it cannot have crossed a plane of the view or
 // of the shadow volume. Boxes drifting, turning and growing back and forth across both volumes'
-// faces, by steps small and large, must be drawn and cast exactly as judging each afresh says.
+// faces, by steps small and large, under a camera that keeps still, moves a while and stops, must
+// be drawn and cast exactly as judging each afresh says.
 TEST_F(MeshRendererTest, MovedBoxesAreDrawnAndCastAsJudgingThemAfreshSays) {
     GameObject& camObject = t->createObject("Camera");
     camObject.setTag("MainCamera");
@@ -244,8 +245,9 @@ TEST_F(MeshRendererTest, MovedBoxesAreDrawnAndCastAsJudgingThemAfreshSays) {
     int changes = 0;
     std::vector<bool> seenBefore(boxes.size()), castBefore(boxes.size());
     for (int frame = 0; frame < 160; ++frame) {
-        // Back and forth, so boxes leave and come back.
+        // Back and forth, so boxes leave and come back; for a while the camera moves too.
         const float way = frame < 80 ? 1.0f : -1.0f;
+        if (frame >= 40 && frame < 50) camObject.transform().setPosition({0.05f * float(frame - 39), 4, -12});
         for (std::size_t i = 0; i < boxes.size(); ++i) {
             Transform& tr = boxes[i]->transform();
             tr.setPosition(tr.position() + drifts[i].step * way);
