@@ -4,10 +4,12 @@
 // it measures submission, not the software rasteriser; under the offscreen driver (llvmpipe) its
 // figure is indicative only: llvmpipe shades vertices on the submitting thread, and a profile shows
 // the driver taking over 99% of it, the gathering and batching here well under a millisecond. "moving" frames
-// move every box first (a new turn each frame), so world matrices, bounds and culling are worked out
-// again: with moving:1 the 2,000 moves are timed with the frame (the Euler turn each box is given
-// costs about as much as the gathering), with moving:2 they are made outside the timed part, so the
-// figure is what the gather itself pays for moved boxes; compare it with moving:0.
+// move every box first (a new turn each frame), so world matrices and bounds are worked out again,
+// and a box is culled again where the turn may have taken it across a plane: with moving:1 the 2,000
+// moves are timed with the frame (the Euler turn each box is given costs about as much as the
+// gathering), with moving:2 they are made outside the timed part, so the figure is what the gather
+// itself pays for moved boxes (and the pause and resume of the timer, well under a microsecond);
+// compare it with moving:0.
 
 #include "platform/app/GameWindow.hpp"
 #include "platform/core/Engine.hpp"

@@ -23,26 +23,88 @@ std::uint64_t Transform::refreshVersion() const {
     return v;
 }
 
+namespace {
+
+using Lanes = float __attribute__((vector_size(16)));
+using Bits = std::uint32_t __attribute__((vector_size(16)));
+
+template <int A, int B, int C, int D>
+Lanes lanes(Lanes v) {
+    return __builtin_shufflevector(v, v, A, B, C, D);
+}
+Lanes blend(Bits mask, Lanes yes, Lanes no) {
+    return reinterpret_cast<Lanes>((reinterpret_cast<Bits>(yes) & mask) |
+                                   (reinterpret_cast<Bits>(no) & ~mask));
+}
+
+// The rotation part of glm::mat3_cast times a scale per column, on four lanes a column at a time:
+// every entry is the very sum and product the scalar form takes (two products added, the second
+// with its sign flipped where the scalar form subtracts, doubled, and taken from one on the
+// diagonal), so the bits are the same. The fourth lane is zero.
+void rotationColumns(const Quat& rotation, const Vec3& scale, Lanes out[3]) {
+    Lanes q;
+    std::memcpy(&q, &rotation, sizeof q); // x, y, z, w
+    const Lanes one = {1, 1, 1, 1};
+    const Lanes s0 = lanes<1, 0, 0, 3>(q) * lanes<1, 1, 2, 3>(q) +
+                     lanes<2, 3, 3, 3>(q) * lanes<2, 2, 1, 3>(q) * Lanes{1, 1, -1, 0};
+    const Lanes s1 = lanes<0, 0, 1, 3>(q) * lanes<1, 0, 2, 3>(q) +
+                     lanes<3, 2, 3, 3>(q) * lanes<2, 2, 0, 3>(q) * Lanes{-1, 1, 1, 0};
+    const Lanes s2 = lanes<0, 1, 0, 3>(q) * lanes<2, 2, 0, 3>(q) +
+                     lanes<3, 3, 1, 3>(q) * lanes<1, 0, 1, 3>(q) * Lanes{1, -1, 1, 0};
+    const Lanes t[3] = {2.0f * s0, 2.0f * s1, 2.0f * s2};
+    const float sc[3] = {scale.x, scale.y, scale.z};
+    for (int c = 0; c < 3; ++c) {
+        Bits diagonal = {}, kept = {~0u, ~0u, ~0u, 0};
+        diagonal[c] = ~0u;
+        const Lanes entries = blend(diagonal, one - t[c], t[c]) * sc[c];
+        out[c] = reinterpret_cast<Lanes>(reinterpret_cast<Bits>(entries) & kept);
+    }
+}
+
+// Rows of four lanes turned into columns: lane j of the results is row j of the inputs.
+void transpose(const Lanes in[4], Lanes out[4]) {
+    const Lanes t0 = __builtin_shufflevector(in[0], in[1], 0, 4, 1, 5);
+    const Lanes t1 = __builtin_shufflevector(in[0], in[1], 2, 6, 3, 7);
+    const Lanes t2 = __builtin_shufflevector(in[2], in[3], 0, 4, 1, 5);
+    const Lanes t3 = __builtin_shufflevector(in[2], in[3], 2, 6, 3, 7);
+    out[0] = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+    out[1] = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+    out[2] = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+    out[3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
+}
+
+// A column at a time: copied as one array, the columns would make a trip through the stack.
+void loadColumns(const Mat4& m, Lanes out[4]) {
+    for (int i = 0; i < 4; ++i)
+        std::memcpy(&out[i], &m[i][0], sizeof out[i]);
+}
+void storeColumns(Mat4& m, const Lanes in[4]) {
+    for (int i = 0; i < 4; ++i)
+        std::memcpy(&m[i][0], &in[i], sizeof in[i]);
+}
+
+Lanes load3(const Vec3& v, float w) {
+    return Lanes{v.x, v.y, v.z, w};
+}
+
+} // namespace
+
 void Transform::updateWorld() const {
     const std::uint64_t v = version();
     if (v == worldVersion_) return;
     // Translation times rotation times scale, written out: the same values without two full
     // matrix products (the products only add zeros and multiply by ones). The columns are built in
     // registers: put together in memory a float at a time and read back whole, they would stall.
-    using Lanes = float __attribute__((vector_size(16)));
-    const glm::mat3 r = glm::mat3_cast(localRotation_);
-    const Vec3& s = localScale_;
-    const Lanes local[4] = {{r[0][0] * s.x, r[0][1] * s.x, r[0][2] * s.x, 0.0f},
-                            {r[1][0] * s.y, r[1][1] * s.y, r[1][2] * s.y, 0.0f},
-                            {r[2][0] * s.z, r[2][1] * s.z, r[2][2] * s.z, 0.0f},
-                            {localPosition_.x, localPosition_.y, localPosition_.z, 1.0f}};
+    Lanes local[4];
+    rotationColumns(localRotation_, localScale_, local);
+    local[3] = Lanes{localPosition_.x, localPosition_.y, localPosition_.z, 1.0f};
     Lanes world[4];
     if (parent_) {
         parent_->updateWorld();
         // The parent's matrix times the local one, column by column, each summed left to right as
         // the matrix product sums, so the values are its bit for bit.
         Lanes p[4];
-        std::memcpy(p, &parent_->world_[0][0], sizeof p);
+        loadColumns(parent_->world_, p);
         for (int i = 0; i < 4; ++i) {
             const Lanes& l = local[i];
             world[i] = p[0] * l[0] + p[1] * l[1] + p[2] * l[2] + p[3] * l[3];
@@ -51,9 +113,59 @@ void Transform::updateWorld() const {
         for (int i = 0; i < 4; ++i)
             world[i] = local[i];
     }
-    std::memcpy(&world_[0][0], world, sizeof world);
+    storeColumns(world_, world);
     worldPosition_ = Vec3(world[3][0], world[3][1], world[3][2]);
     worldVersion_ = v;
+}
+
+void Transform::updateWorlds(const Transform* const* ts, std::size_t count) {
+    if (count == 0) return;
+    PLATFORM_ASSERT(count <= 4, "at most four transforms are brought up to date together");
+    // Lanes past the count repeat the first transform; their results are not kept.
+    const Transform* t[4];
+    for (std::size_t j = 0; j < 4; ++j)
+        t[j] = ts[j < count ? j : 0];
+    Lanes in[4], q[4], s[4];
+    for (int j = 0; j < 4; ++j)
+        std::memcpy(&in[j], &t[j]->localRotation_, sizeof in[j]);
+    transpose(in, q); // x, y, z, w of each rotation, a transform to a lane
+    for (int j = 0; j < 4; ++j)
+        in[j] = load3(t[j]->localScale_, 0);
+    transpose(in, s);
+    const Lanes &x = q[0], &y = q[1], &z = q[2], &w = q[3];
+    // glm::mat3_cast's sums and products, each on four transforms at once.
+    const Lanes qxx = x * x, qyy = y * y, qzz = z * z, qxz = x * z, qxy = x * y, qyz = y * z;
+    const Lanes qwx = w * x, qwy = w * y, qwz = w * z;
+    const Lanes one = {1, 1, 1, 1}, zero = {};
+    const Lanes rows[3][4] = {
+        {(one - 2.0f * (qyy + qzz)) * s[0], 2.0f * (qxy + qwz) * s[0], 2.0f * (qxz - qwy) * s[0], zero},
+        {2.0f * (qxy - qwz) * s[1], (one - 2.0f * (qxx + qzz)) * s[1], 2.0f * (qyz + qwx) * s[1], zero},
+        {2.0f * (qxz + qwy) * s[2], 2.0f * (qyz - qwx) * s[2], (one - 2.0f * (qxx + qyy)) * s[2], zero}};
+    Lanes columns[3][4]; // columns[c][j]: column c of transform j's local matrix
+    for (int c = 0; c < 3; ++c)
+        transpose(rows[c], columns[c]);
+    for (std::size_t j = 0; j < count; ++j) {
+        const Transform& tr = *t[j];
+        const std::uint64_t v = tr.version();
+        if (v == tr.worldVersion_) continue;
+        const Lanes local[4] = {columns[0][j], columns[1][j], columns[2][j], load3(tr.localPosition_, 1.0f)};
+        Lanes world[4];
+        if (tr.parent_) {
+            tr.parent_->updateWorld();
+            Lanes p[4];
+            loadColumns(tr.parent_->world_, p);
+            for (int i = 0; i < 4; ++i) {
+                const Lanes& l = local[i];
+                world[i] = p[0] * l[0] + p[1] * l[1] + p[2] * l[2] + p[3] * l[3];
+            }
+        } else {
+            for (int i = 0; i < 4; ++i)
+                world[i] = local[i];
+        }
+        storeColumns(tr.world_, world);
+        tr.worldPosition_ = Vec3(world[3][0], world[3][1], world[3][2]);
+        tr.worldVersion_ = v;
+    }
 }
 
 void Transform::setLocalPosition(const Vec3& p) {

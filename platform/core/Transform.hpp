@@ -87,7 +87,20 @@ public:
 
     /// Changes whenever this transform's world placement may have changed (never back to a value it
     /// had before).
-    std::uint64_t version() const { return checkedAt_ == lastStamp_ ? versionSeen_ : refreshVersion(); }
+    std::uint64_t version() const {
+        if (checkedAt_ == lastStamp_) return versionSeen_;
+        // A root's version is its own stamp: worked out here, with no call, for the walks over many
+        // moved objects.
+        if (parent_) return refreshVersion();
+        versionSeen_ = stamp_;
+        checkedAt_ = lastStamp_;
+        return stamp_;
+    }
+
+    /// Brings the world matrices of up to four transforms up to date together, with the very bits
+    /// each would get alone: their rotations become matrices side by side, a transform to a lane.
+    /// For walks over many moved objects (the render gather); one alone reads its matrix as usual.
+    static void updateWorlds(const Transform* const* transforms, std::size_t count);
 
 private:
     friend class GameObject;

@@ -27,6 +27,15 @@ public:
         }
         return noLane(outside);
     }
+    /// The largest distance of a plane from the origin, infinite or not a number when a plane is.
+    float farthestPlane() const {
+        float far = 0;
+        for (int i = 0; i < 6; ++i) {
+            const float w = std::abs(w_[i / 4][i % 4]);
+            far = w > far || w != w ? w : far;
+        }
+        return far;
+    }
     bool contains(const Vec3& point, float radius = 0) const {
         const Lanes zero = {};
         Mask outside = {};
@@ -68,23 +77,56 @@ public:
         bool a, b;
     };
     Inside intersects(const Bounds& box) const {
+        Frustum::Lanes d[3];
+        sums(box, d);
+        return inside(d);
+    }
+    /// The answers, with the smallest of each volume's plane sums (those that are not a number
+    /// left out): how far the box reaches inside the nearest plane (below zero: how far it lies
+    /// outside the farthest-out one). A box that moves by less than this keeps its answer.
+    struct Margins {
+        Inside inside;
+        float nearestA, nearestB;
+    };
+    Margins margins(const Bounds& box) const {
         using Lanes = Frustum::Lanes;
         using Mask = Frustum::Mask;
-        const Lanes zero = {};
-        Mask out[3];
-        for (int v = 0; v < 3; ++v) {
-            const Lanes reach = box.extents.x * rx_[v] + box.extents.y * ry_[v] + box.extents.z * rz_[v];
-            const Lanes d =
-                nx_[v] * box.center.x + ny_[v] * box.center.y + nz_[v] * box.center.z + w_[v] + reach;
-            out[v] = d < zero;
-        }
-        // The middle group holds the last two planes of a, then the first two of b.
-        const Mask aHalf = {-1, -1, 0, 0};
-        const Mask bHalf = {0, 0, -1, -1};
-        return {Frustum::noLane(out[0] | (out[1] & aHalf)), Frustum::noLane(out[2] | (out[1] & bHalf))};
+        Lanes d[3];
+        sums(box, d);
+        // Lanes that are not a number, or belong to the other volume, count as infinitely far in.
+        const Lanes far = {INFINITY, INFINITY, INFINITY, INFINITY};
+        const auto pick = [](Mask m, Lanes yes, Lanes no) {
+            return reinterpret_cast<Lanes>((m & reinterpret_cast<Mask>(yes)) |
+                                           (~m & reinterpret_cast<Mask>(no)));
+        };
+        const auto smaller = [&](Lanes x, Lanes y) { return pick(x < y, x, y); };
+        const auto nearest = [&](Lanes x) {
+            const Lanes y = smaller(x, __builtin_shufflevector(x, x, 2, 3, 0, 1));
+            return smaller(y, __builtin_shufflevector(y, y, 1, 0, 3, 2))[0];
+        };
+        const Lanes numbers[3] = {pick(d[0] == d[0], d[0], far), pick(d[1] == d[1], d[1], far),
+                                  pick(d[2] == d[2], d[2], far)};
+        return {inside(d), nearest(smaller(numbers[0], pick(kAHalf, numbers[1], far))),
+                nearest(smaller(numbers[2], pick(kBHalf, numbers[1], far)))};
     }
 
 private:
+    // The middle group holds the last two planes of a, then the first two of b.
+    static constexpr Frustum::Mask kAHalf = {-1, -1, 0, 0};
+    static constexpr Frustum::Mask kBHalf = {0, 0, -1, -1};
+    void sums(const Bounds& box, Frustum::Lanes d[3]) const {
+        for (int v = 0; v < 3; ++v) {
+            const Frustum::Lanes reach =
+                box.extents.x * rx_[v] + box.extents.y * ry_[v] + box.extents.z * rz_[v];
+            d[v] = nx_[v] * box.center.x + ny_[v] * box.center.y + nz_[v] * box.center.z + w_[v] + reach;
+        }
+    }
+    static Inside inside(const Frustum::Lanes d[3]) {
+        const Frustum::Lanes zero = {};
+        const Frustum::Mask out[3] = {d[0] < zero, d[1] < zero, d[2] < zero};
+        return {Frustum::noLane(out[0] | (out[1] & kAHalf)), Frustum::noLane(out[2] | (out[1] & kBHalf))};
+    }
+
     Frustum::Lanes nx_[3] = {}, ny_[3] = {}, nz_[3] = {}, w_[3] = {};
     Frustum::Lanes rx_[3] = {}, ry_[3] = {}, rz_[3] = {};
 };

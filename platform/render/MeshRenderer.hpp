@@ -60,21 +60,30 @@ private:
 
 /// The material drawn where a renderer has none: white, lit. One per engine.
 const Material& defaultMaterial(Engine& engine);
-/// Box around `local` after `m`: the smallest world box holding all eight transformed corners.
-inline Bounds transformBounds(const Bounds& local, const Mat4& m) {
+/// Four floats worked on at once.
+using BoxLanes = float __attribute__((vector_size(16)));
+/// The centre and extents of `local` after `m`, on four lanes (the last lane of the extents zero).
+inline void transformBounds(const Bounds& local, const Mat4& m, BoxLanes& centre, BoxLanes& extents) {
     // The box's centre moves with the matrix; its half size is the absolute matrix times the
     // extents. Written on four lanes a column at a time, each lane summed in the order a row at a
     // time takes (the centre as the matrix-vector product sums), so the values are those bit for bit.
-    using Lanes = float __attribute__((vector_size(16)));
+    using Lanes = BoxLanes;
     using Bits = std::uint32_t __attribute__((vector_size(16)));
+    // Loaded a column at a time: copied as one array, the columns make a trip through the stack.
     Lanes col[4];
-    std::memcpy(col, &m[0][0], sizeof col);
+    for (int i = 0; i < 4; ++i)
+        std::memcpy(&col[i], &m[i][0], sizeof col[i]);
     const Bits noSign = {0x7fffffffu, 0x7fffffffu, 0x7fffffffu, 0x7fffffffu};
     const auto abs = [&](Lanes v) { return reinterpret_cast<Lanes>(reinterpret_cast<Bits>(v) & noSign); };
     const Vec3& p = local.center;
     const Vec3& x = local.extents;
-    const Lanes c = (col[0] * p.x + col[1] * p.y) + (col[2] * p.z + col[3] * 1.0f);
-    const Lanes e = ((Lanes{} + abs(col[0]) * x.x) + abs(col[1]) * x.y) + abs(col[2]) * x.z;
+    centre = (col[0] * p.x + col[1] * p.y) + (col[2] * p.z + col[3] * 1.0f);
+    extents = ((Lanes{} + abs(col[0]) * x.x) + abs(col[1]) * x.y) + abs(col[2]) * x.z;
+}
+/// Box around `local` after `m`: the smallest world box holding all eight transformed corners.
+inline Bounds transformBounds(const Bounds& local, const Mat4& m) {
+    BoxLanes c, e;
+    transformBounds(local, m, c, e);
     return {{c[0], c[1], c[2]}, {e[0], e[1], e[2]}};
 }
 

@@ -11,6 +11,7 @@
 #include "platform/render/TextMesh.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 namespace platform {
 
@@ -116,6 +117,7 @@ RenderSystem::RenderSystem(std::unique_ptr<RenderDevice> device, const Material&
     frame_.particles.reserve(2048);
     frame_.texts.reserve(64);
     frame_.overlays.reserve(8);
+    moved_.reserve(2048);
 }
 RenderSystem::~RenderSystem() = default;
 
@@ -223,9 +225,10 @@ void RenderSystem::gather(Engine& engine, RenderFrame& f) const {
     const Frustum shadowVolume = Frustum::fromMatrix(f.lightViewProjection);
     const FrustumPair viewAndShadow(view, shadowVolume);
     // The view also fixes each renderer's depth along it, so position and forward belong to it.
-    if (view_ == 0 || f.viewProjection != viewSeen_ || f.lightViewProjection != lightSeen_ ||
-        f.shadows != shadowsSeen_ || f.cameraPosition != cameraPositionSeen_ ||
-        f.cameraForward != cameraForwardSeen_) {
+    const bool viewMoved = view_ == 0 || f.viewProjection != viewSeen_ ||
+                           f.lightViewProjection != lightSeen_ || f.shadows != shadowsSeen_ ||
+                           f.cameraPosition != cameraPositionSeen_ || f.cameraForward != cameraForwardSeen_;
+    if (viewMoved) {
         ++view_;
         viewSeen_ = f.viewProjection;
         lightSeen_ = f.lightViewProjection;
@@ -237,9 +240,11 @@ void RenderSystem::gather(Engine& engine, RenderFrame& f) const {
     const bool shadows = f.shadows;
     std::vector<RendererList::Slot>& slots = renderers_.slots();
     const std::size_t count = slots.size();
-    // Two walks: the first brings every moved renderer's box up to date, the second judges and
-    // draws. Apart, each walk's steps hang on nothing from the step before, so the processor overlaps
-    // them, where one walk would wait for each matrix, then its box, then its culling in turn.
+    // In steps: a walk finds the renderers whose box moved; they get their matrices four at a time,
+    // then their boxes; a last walk judges what needs it and draws. Apart, each step's work on one
+    // renderer hangs on nothing from the one before, so the processor overlaps them, and each tight
+    // loop keeps its values in registers.
+    moved_.clear();
     for (std::size_t k = 0; k < count; ++k) {
         if (k + kPrefetchAhead < count) {
             const RendererList::Slot& ahead = slots[k + kPrefetchAhead];
@@ -253,18 +258,67 @@ void RenderSystem::gather(Engine& engine, RenderFrame& f) const {
         if (k + kPrefetchAhead / 2 < count)
             if (const Transform* up = slots[k + kPrefetchAhead / 2].transform->parent()) prefetch(up);
         RendererList::Slot& c = slots[k];
-        const Mesh* mesh = c.renderer->mesh.get();
+        const MeshRenderer* r = c.renderer;
+        const Mesh* mesh = r->mesh.get();
         if (!mesh) continue;
-        const Transform& rt = *c.transform;
-        const std::uint64_t version = rt.version();
+        const std::uint64_t version = c.transform->version();
         if (c.transformVersion != version || c.meshId != mesh->id() || c.meshVersion != mesh->version()) {
-            // The same box MeshRenderer::bounds gives, worked out here from the matrix the draw
-            // reads anyway.
-            c.world = transformBounds(mesh->bounds(), rt.localToWorldMatrix());
             c.transformVersion = version;
             c.meshId = mesh->id();
             c.meshVersion = mesh->version();
-            c.view = 0;
+            moved_.push_back(static_cast<std::uint32_t>(k));
+        }
+    }
+    // A moved box is judged again only when it may have crossed a plane. Between two boxes, no plane
+    // sum changes by more than the sum of how far their centres and extents moved (the planes'
+    // normals are of unit length); each sum as computed lies within a few roundings of its exact
+    // value, far less than the allowance below. So a box that moved by less than its margins keeps
+    // its answers: the very ones judging it would give.
+    float farthestPlane = 0;
+    for (const Frustum* v : {&view, &shadowVolume})
+        farthestPlane = std::max(farthestPlane, v->farthestPlane());
+    using Lanes = BoxLanes;
+    using Bits = std::uint32_t __attribute__((vector_size(16)));
+    const Bits noSign = {0x7fffffffu, 0x7fffffffu, 0x7fffffffu, 0x7fffffffu};
+    const Bits firstThree = {~0u, ~0u, ~0u, 0};
+    const auto abs = [&](Lanes v) { return reinterpret_cast<Lanes>(reinterpret_cast<Bits>(v) & noSign); };
+    const auto xyz = [&](Lanes v) { return reinterpret_cast<Lanes>(reinterpret_cast<Bits>(v) & firstThree); };
+    const auto keepsAnswers = [&](RendererList::Slot& c, Lanes centre, Lanes extents) {
+        // The box as judged, read whole (a lane past each vector, dropped, lies in the slot too).
+        Lanes wasCentre, wasExtents;
+        std::memcpy(&wasCentre, &c.world.center, sizeof wasCentre);
+        std::memcpy(&wasExtents, &c.world.extents, sizeof wasExtents);
+        // The box as judged is no larger than the box now plus the move, which bounds its roundings.
+        const Lanes moved = abs(centre - wasCentre) + abs(extents - wasExtents);
+        const Lanes sizes = abs(centre) + abs(extents);
+        const Lanes both = xyz(moved * (1 + 2e-5f) + sizes * 8e-6f);
+        const float reach = both[0] + both[1] + both[2] + 8e-6f * farthestPlane;
+        // Written so that a sum that is not a number judges the box again.
+        if (!(std::abs(c.marginView) > reach && std::abs(c.marginShadow) > reach)) return false;
+        c.marginView -= std::copysign(reach, c.marginView);
+        c.marginShadow -= std::copysign(reach, c.marginShadow);
+        return true;
+    };
+    for (std::size_t b = 0; b < moved_.size(); b += 4) {
+        const std::size_t n = std::min<std::size_t>(4, moved_.size() - b);
+        const Transform* four[4];
+        for (std::size_t j = 0; j < n; ++j)
+            four[j] = slots[moved_[b + j]].transform;
+        Transform::updateWorlds(four, n);
+        for (std::size_t j = 0; j < n; ++j) {
+            const std::uint32_t k = moved_[b + j];
+            RendererList::Slot& c = slots[k];
+            // The same box MeshRenderer::bounds gives, worked out here from the matrix the draw
+            // reads anyway.
+            Lanes centre, extents;
+            transformBounds(c.renderer->mesh->bounds(), c.transform->localToWorldMatrix(), centre, extents);
+            const Bounds box{{centre[0], centre[1], centre[2]}, {extents[0], extents[1], extents[2]}};
+            if (c.view == view_ && c.castShadows == c.renderer->castShadows &&
+                keepsAnswers(c, centre, extents))
+                c.depth = glm::dot(box.center - f.cameraPosition, f.cameraForward);
+            else
+                c.view = 0; // judged in the last walk
+            c.world = box;
         }
     }
     for (std::size_t k = 0; k < count; ++k) {
@@ -273,15 +327,25 @@ void RenderSystem::gather(Engine& engine, RenderFrame& f) const {
         const Mesh* mesh = r->mesh.get();
         if (!mesh) continue;
         const Transform& rt = *c.transform;
-        // A box that kept still under a view that moved is judged again, from the box kept here.
+        // A box that kept still under a view that moved, or moved where it may have crossed a
+        // plane, is judged again, from the box kept here.
         if (c.view != view_ || c.castShadows != r->castShadows) {
             const Bounds& b = c.world;
             c.view = view_;
             c.castShadows = r->castShadows;
-            const FrustumPair::Inside inside = viewAndShadow.intersects(b);
-            c.visible = inside.a;
-            c.casts = shadows && r->castShadows && inside.b;
+            // Margins only pay off under a view that keeps still; while it moves, every box is judged
+            // anyway. (With none, a moved box is judged again on the first still frame, which
+            // finds them.)
+            FrustumPair::Margins m = {};
+            if (viewMoved)
+                m.inside = viewAndShadow.intersects(b);
+            else
+                m = viewAndShadow.margins(b);
+            c.visible = m.inside.a;
+            c.casts = shadows && r->castShadows && m.inside.b;
             c.depth = glm::dot(b.center - f.cameraPosition, f.cameraForward);
+            c.marginView = m.nearestA;
+            c.marginShadow = m.nearestB;
         }
         const bool visible = c.visible;
         const bool casts = c.casts;

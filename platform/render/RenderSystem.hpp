@@ -69,6 +69,9 @@ public:
         bool castShadows = false;
         bool visible = false;
         bool casts = false;
+        /// How far the box, as judged, lay inside the nearest plane of the view and of the shadow
+        /// volume (below zero: outside), less what it may have moved since without being judged.
+        float marginView = 0, marginShadow = 0;
     };
 
     /// Room for a busy scene from the start (a track's scenery and crowd show well over a
@@ -136,6 +139,8 @@ private:
     mutable Mat4 viewSeen_{0};
     mutable Mat4 lightSeen_{0};
     mutable bool shadowsSeen_ = false;
+    /// The gather's list of the renderers whose box moved, kept to allocate nothing.
+    mutable std::vector<std::uint32_t> moved_;
     mutable Vec3 cameraPositionSeen_{0};
     mutable Vec3 cameraForwardSeen_{0};
     /// The engine's subsystems when the overlay sources were last picked out of them.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string_view>
 
@@ -219,5 +221,67 @@ TEST(Transforms, WorldMatricesAreThePlainProductsBitForBit) {
                     << "link " << (parent ? "child" : "root") << " [" << c << "][" << r << "]";
         EXPECT_EQ(tr.position(), Vec3(expected[3]));
         parent = &tr;
+    }
+}
+
+// Matrices brought up to date four at a time (as the render gather does for moved objects) must be
+// the very bits each gets alone, and the plain products' values, whatever the batch holds: roots,
+// children whose parent sits in the same batch (before or after them), odd rotations and scales
+// (negative and zero ones, a rotation with negative zeros), and batches of any size.
+TEST(Transforms, WorldMatricesBroughtUpToDateTogetherAreTheSameBits) {
+    TestEngine t;
+    struct Placement {
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+        int parent; ///< index into the list, or -1
+    };
+    const Placement placements[] = {
+        {{3.7f, -1.25f, 10.1f}, math::fromEuler({12.5f, 33.3f, -7.1f}), {1.3f, 0.7f, 2.1f}, -1},
+        {{-0.3f, 0.81f, 0.05f}, math::fromEuler({-71.2f, 5.5f, 180.3f}), {-0.44f, 0.29f, 0.38f}, 0},
+        {{0, 0, 0}, Quat(-1, -0.0f, 0, -0.0f), {1, 1, 1}, -1},
+        {{0.011f, 1.24f, -0.17f}, math::fromEuler({0.1f, -123.4f, 45.6f}), {-1, 3.3f, 0.07f}, 4},
+        {{5, -6, 7}, math::fromEuler({90, 0, 0}), {0, 2, -0.5f}, -1},
+        {{1e4f, -2e-3f, 3}, Quat(0.5f, -0.5f, 0.5f, -0.5f), {1e-3f, 7, 1}, 1},
+    };
+    const auto build = [&] {
+        std::vector<Transform*> ts;
+        for (std::size_t i = 0; i < std::size(placements); ++i)
+            ts.push_back(&t->createObject("Link").transform());
+        for (std::size_t i = 0; i < ts.size(); ++i) {
+            const Placement& p = placements[i];
+            if (p.parent >= 0) ts[i]->setParent(ts[static_cast<std::size_t>(p.parent)], false);
+            ts[i]->setLocalRotation(p.rotation);
+            ts[i]->setLocalScale(p.scale);
+        }
+        return ts;
+    };
+    const std::vector<Transform*> together = build(), alone = build();
+    const std::function<Mat4(const Transform&)> plain = [&](const Transform& x) {
+        const Mat4 local = glm::translate(Mat4(1), x.localPosition()) * glm::mat4_cast(x.localRotation()) *
+                           glm::scale(Mat4(1), x.localScale());
+        return x.parent() ? plain(*x.parent()) * local : local;
+    };
+    for (std::size_t batch = 1; batch <= 4; ++batch) {
+        // Every link moves, so all of them are out of date; one set is brought up in batches.
+        for (const std::vector<Transform*>* set : {&together, &alone})
+            for (std::size_t i = 0; i < set->size(); ++i)
+                (*set)[i]->setLocalPosition(placements[i].position + Vec3(0.25f * float(batch), 0, 0));
+        for (std::size_t at = 0; at < together.size(); at += batch) {
+            std::vector<const Transform*> some(
+                together.begin() + static_cast<std::ptrdiff_t>(at),
+                together.begin() + static_cast<std::ptrdiff_t>(std::min(together.size(), at + batch)));
+            Transform::updateWorlds(some.data(), some.size());
+        }
+        for (std::size_t i = 0; i < together.size(); ++i) {
+            const Mat4& got = together[i]->localToWorldMatrix();
+            EXPECT_EQ(std::memcmp(&got, &alone[i]->localToWorldMatrix(), sizeof got), 0)
+                << "link " << i << " in batches of " << batch;
+            EXPECT_EQ(together[i]->position(), alone[i]->position());
+            const Mat4 expected = plain(*together[i]);
+            for (int c = 0; c < 4; ++c)
+                for (int r = 0; r < 4; ++r)
+                    EXPECT_EQ(got[c][r], expected[c][r]) << "link " << i << " [" << c << "][" << r << "]";
+        }
     }
 }

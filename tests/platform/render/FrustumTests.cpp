@@ -48,7 +48,8 @@ TEST(Frustum, PointsAreInsideByTheirRadiusAndANegativeRadiusShrinksTheVolume) {
 } // namespace
 
 // The pair packs twelve planes into lanes of its own: a plane put in the wrong lane, or a lane
-// read for the wrong volume, shows as a box judged otherwise than each volume judges it alone.
+// read for the wrong volume, shows as a box judged otherwise than each volume judges it alone (or
+// than the sign of the nearest plane's sum says).
 TEST(FrustumPair, JudgesEveryBoxAsEachVolumeDoesAlone) {
     const Frustum view = Frustum::fromMatrix(glm::perspective(1.0f, 0.6f, 0.3f, 50.0f) *
                                              glm::lookAt(Vec3(0, 3, -8), Vec3(0, 0, 4), Vec3(0, 1, 0)));
@@ -69,6 +70,12 @@ TEST(FrustumPair, JudgesEveryBoxAsEachVolumeDoesAlone) {
                     ASSERT_EQ(got.b, inShadow) << x << "," << y << "," << z;
                     ASSERT_EQ(back.a, inShadow) << x << "," << y << "," << z;
                     ASSERT_EQ(back.b, inView) << x << "," << y << "," << z;
+                    // The nearest plane's sum tells the same answer by its sign.
+                    const FrustumPair::Margins m = pair.margins(box);
+                    ASSERT_EQ(m.inside.a, got.a) << x << "," << y << "," << z;
+                    ASSERT_EQ(m.inside.b, got.b) << x << "," << y << "," << z;
+                    ASSERT_EQ(m.nearestA >= 0, got.a) << x << "," << y << "," << z;
+                    ASSERT_EQ(m.nearestB >= 0, got.b) << x << "," << y << "," << z;
                     ++seen[inView][inShadow];
                 }
     // The grid must reach every combination, or some lanes were never put to the test.

@@ -2,11 +2,15 @@
 
 #include "platform/core/SceneLoader.hpp"
 #include "platform/render/Camera.hpp"
+#include "platform/render/Frustum.hpp"
+#include "platform/render/Light.hpp"
 #include "platform/render/MeshRenderer.hpp"
 #include "platform/render/RenderModule.hpp"
 #include "platform/render/RenderSystem.hpp"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace platform;
 
@@ -203,6 +207,72 @@ TEST_F(MeshRendererTest, CullingFollowsEveryChangeOfRendererAndView) {
     EXPECT_EQ(drawn(), 1);
     EXPECT_NEAR(t->subsystem<RenderSystem>()->lastFrame().opaque.front().viewDepth, 10, 1e-3f)
         << "depth along the view is taken afresh";
+}
+
+// A moved box keeps what it was judged to be while it cannot have crossed a plane of the view or
+// of the shadow volume. Boxes drifting, turning and growing back and forth across both volumes'
+// faces, by steps small and large, under a camera that keeps still, moves a while and stops, must
+// be drawn and cast exactly as judging each afresh says.
+TEST_F(MeshRendererTest, MovedBoxesAreDrawnAndCastAsJudgingThemAfreshSays) {
+    GameObject& camObject = t->createObject("Camera");
+    camObject.setTag("MainCamera");
+    camObject.transform().setPosition({0, 4, -12});
+    camObject.transform().setEulerAngles({15, 0, 0});
+    camObject.addComponent<Camera>();
+    GameObject& sun = t->createObject("Sun");
+    sun.transform().setEulerAngles({50, 30, 0});
+    sun.addComponent<Light>().shadowDistance = 12;
+    struct Drift {
+        Vec3 from, step;
+        float turn, grow;
+    };
+    const Drift drifts[] = {
+        {{-9, 0, 0}, {0.05f, 0, 0}, 0, 0},          // slowly into view through the left face
+        {{9, 0, 0}, {-0.003f, 0, 0.001f}, 1, 0},    // creeping, turning, at the right face
+        {{0, 0, -14}, {0, 0, 0.2f}, 0, 0},          // through the near face
+        {{0, 0, 20}, {0, 0, 0.11f}, 2, 0},          // out past the shadow volume's reach
+        {{2, 9, 5}, {0, -0.07f, 0}, 0, 0.004f},     // down through the top face, growing
+        {{-3, 0, 8}, {0.4f, 0, -0.3f}, 7, 0},       // big steps
+        {{6, -1, 30}, {-0.02f, 0, 0}, 0.3f, 0.01f}, // far off, growing into the shadow volume
+    };
+    std::vector<MeshRenderer*> boxes;
+    for (const Drift& d : drifts) {
+        MeshRenderer& r = block("Box");
+        r.transform().setPosition(d.from);
+        boxes.push_back(&r);
+    }
+    const RenderFrame& f = t->subsystem<RenderSystem>()->lastFrame();
+    int changes = 0;
+    std::vector<bool> seenBefore(boxes.size()), castBefore(boxes.size());
+    for (int frame = 0; frame < 160; ++frame) {
+        // Back and forth, so boxes leave and come back; for a while the camera moves too.
+        const float way = frame < 80 ? 1.0f : -1.0f;
+        if (frame >= 40 && frame < 50) camObject.transform().setPosition({0.05f * float(frame - 39), 4, -12});
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            Transform& tr = boxes[i]->transform();
+            tr.setPosition(tr.position() + drifts[i].step * way);
+            tr.setLocalEulerAngles(tr.localEulerAngles() + Vec3(0, drifts[i].turn * way, 0));
+            tr.setLocalScale(tr.localScale() + Vec3(drifts[i].grow * way));
+        }
+        t.frames(1);
+        const FrustumPair judge(Frustum::fromMatrix(f.viewProjection),
+                                Frustum::fromMatrix(f.lightViewProjection));
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            const Mat4& model = boxes[i]->transform().localToWorldMatrix();
+            const auto has = [&](const std::vector<MeshDraw>& list) {
+                return std::any_of(list.begin(), list.end(),
+                                   [&](const MeshDraw& d) { return d.model == model; });
+            };
+            const FrustumPair::Inside inside = judge.intersects(boxes[i]->bounds());
+            const bool seen = has(f.opaque) || has(f.transparent), cast = has(f.shadowCasters);
+            ASSERT_EQ(seen, inside.a) << "box " << i << " at frame " << frame;
+            ASSERT_EQ(cast, f.shadows && inside.b) << "box " << i << " at frame " << frame;
+            changes += frame > 0 && (seen != seenBefore[i] || cast != castBefore[i]);
+            seenBefore[i] = seen;
+            castBefore[i] = cast;
+        }
+    }
+    EXPECT_GE(changes, 10) << "boxes must cross the faces for the test to mean anything";
 }
 
 // The gather keeps, per shown renderer, its box and what its first slot draws with; each step below
