@@ -79,8 +79,14 @@ void StackManager::Initialize() {
                                    static_cast<std::ptrdiff_t>(_nextWaitingCollectable));
     _nextWaitingCollectable = 0;
     _waitingCollectables.reserve(count);
-    while (_waitingCollectables.size() < count)
-        _waitingCollectables.emplace_back(&engine().instantiateInactive(*prefab));
+    while (_waitingCollectables.size() < count) {
+        platform::GameObject& waiting = engine().instantiateInactive(*prefab);
+        // It wakes in play, when thrown: the particle stores its effects make as they wake are
+        // made now.
+        for (platform::ParticleSystem* p : waiting.getComponentsInChildren<platform::ParticleSystem>(true))
+            p->reserveParticles();
+        _waitingCollectables.emplace_back(&waiting);
+    }
 }
 
 void StackManager::ThrowCollectable(const Vec3& position) {

@@ -90,6 +90,9 @@ Engine::Engine(EngineConfig config)
         l->reserve(256);
     for (auto* l : {&doomed_, &treeOrder_, &treeStack_, &birthStack_})
         l->reserve(256);
+    // Objects shown in play join the start queue; a burst of them (a crowd revealed) finds room.
+    startQueue_.reserve(256);
+    startingQueue_.reserve(256);
     detachedRoots_.reserve(256);
     spareComponentLists_.reserve(512);
     spareChildLists_.reserve(512);
