@@ -6,6 +6,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/physics/Collider.hpp"
+#include "platform/render/ParticleSystem.hpp"
 
 namespace Vantor {
 
@@ -24,7 +25,15 @@ void BattleAreaTrigger::start() {
     enemy->Initialize();
     enemy->AddPopulation(_populationCountToAdd);
     waitingPrefab_ = _battleAreaPrefab.get();
-    if (waitingPrefab_) _waitingBattleArea = &engine().instantiateInactive(*waitingPrefab_);
+    if (waitingPrefab_) {
+        platform::GameObject& waiting = engine().instantiateInactive(*waitingPrefab_);
+        _waitingBattleArea = &waiting;
+        // It wakes when the runner arrives: the particle stores of its effects are made now.
+        for (platform::ParticleSystem* p : waiting.getComponentsInChildren<platform::ParticleSystem>(true))
+            p->reserveParticles();
+    }
+    interactors_.reserve(4);
+    reserveConnections(1);
 }
 
 void BattleAreaTrigger::onDestroy() {
@@ -44,9 +53,11 @@ void BattleAreaTrigger::onTriggerEnter(platform::Collider& other) {
         return;
     }
 
-    std::vector<platform::Ref<Interfaces::IInteractor>> interactors;
-    for (Interfaces::IInteractor* i : runner.getComponents<Interfaces::IInteractor>())
-        interactors.emplace_back(i);
+    std::vector<platform::Ref<Interfaces::IInteractor>> interactors = std::move(interactors_);
+    interactors.clear();
+    for (const auto& c : runner.components())
+        if (c && !c->isRemovalPending())
+            if (auto* i = dynamic_cast<Interfaces::IInteractor*>(c.get())) interactors.emplace_back(i);
     for (const auto& i : interactors)
         i->OnInteractionBegin();
 

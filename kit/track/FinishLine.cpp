@@ -24,10 +24,14 @@ void FinishLine::reflect(platform::TypeBuilder<FinishLine>& t) {
 
 void FinishLine::onTriggerEnter(platform::Collider& other) {
     if (_crossed) return;
-    const auto interactors = other.gameObject().getComponents<Interfaces::IInteractor>();
-    if (interactors.empty()) return;
+    crossing_.clear();
+    for (const auto& c : other.gameObject().components())
+        if (c && !c->isRemovalPending())
+            if (auto* interactor = dynamic_cast<Interfaces::IInteractor*>(c.get()))
+                crossing_.push_back(interactor);
+    if (crossing_.empty()) return;
     _crossed = true;
-    for (Interfaces::IInteractor* interactor : interactors)
+    for (Interfaces::IInteractor* interactor : crossing_)
         interactor->OnInteractionBegin();
     Celebrate(other.gameObject());
     CentreCamera();

@@ -124,7 +124,6 @@ void AnimationSystem::reserveRuntimes(const Animation& like, std::size_t count) 
         clips.push_back(c.clip.get());
         tracks += c.clip ? c.clip->tracks.size() : 0;
     }
-    spareRuntimes_.reserve(kMostKeptRuntimes);
     while (spareRuntimes_.size() < count) {
         auto runtime = std::make_unique<Animation::Runtime>();
         runtime->boundClips.reserve(clips.size());
@@ -140,7 +139,6 @@ void AnimationSystem::reserveRuntimes(const Animation& like, std::size_t count) 
 void AnimationSystem::keepRuntime(std::unique_ptr<Animation::Runtime> runtime) {
     if (!runtime || spareRuntimes_.size() >= kMostKeptRuntimes) return;
     runtime->clear();
-    if (spareRuntimes_.capacity() == 0) spareRuntimes_.reserve(kMostKeptRuntimes);
     spareRuntimes_.emplace_back(runtime.release());
 }
 

@@ -46,6 +46,7 @@ void AnimationSystem::compact(std::vector<T*>& list, std::size_t& holes) {
 AnimationSystem::AnimationSystem() {
     animators_.reserve(256);
     animations_.reserve(256);
+    spareRuntimes_.reserve(kMostKeptRuntimes);
 }
 
 void AnimationSystem::add(Animator& a) {

@@ -50,6 +50,18 @@ void RealtimeDelay::await_suspend(std::coroutine_handle<>) const {
         s->suspendCurrent(RoutineScheduler::Wait::RealTime, milliseconds / 1000.0);
 }
 
+RoutineScheduler::RoutineScheduler(Engine& engine) : engine_(engine) {
+    // Entries for the routines a scene runs at once (an effect per hit, a wait per gate), made now
+    // with their stacks' room. The free list hands them out in index order, as a growing table would.
+    constexpr std::uint32_t kEntriesAhead = 64;
+    entries_.resize(kEntriesAhead);
+    free_.reserve(entries_.capacity());
+    for (std::uint32_t i = kEntriesAhead; i-- > 0;) {
+        entries_[i].stack.reserve(2);
+        free_.push_back(i);
+    }
+}
+
 RoutineScheduler::~RoutineScheduler() {
     for (std::uint32_t i = 0; i < entries_.size(); ++i)
         if (entries_[i].serial) destroyEntry(i);

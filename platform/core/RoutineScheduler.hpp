@@ -14,7 +14,7 @@ class Engine;
 
 class RoutineScheduler {
 public:
-    explicit RoutineScheduler(Engine& engine) : engine_(engine) {}
+    explicit RoutineScheduler(Engine& engine);
     ~RoutineScheduler();
 
     RoutineHandle start(Component& owner, Routine r, bool realtime);
