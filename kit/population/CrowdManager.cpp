@@ -26,6 +26,7 @@ void CrowdManager::Initialize() {
     PopulationManagerBase::Initialize();
     _organizeWait = platform::WaitForSeconds{_organizeDurationInSeconds};
     _currentEntityMoveSpeed = _entityMoveSpeed;
+    makeRoomFor(Co_Organize()); // the first regrouping may come in play
 }
 
 void CrowdManager::Populate() {

@@ -31,6 +31,10 @@ void BreakFeedback::Break() {
     startRoutine(Co_Remove());
 }
 
+void BreakFeedback::awake() {
+    makeRoomFor(Co_Remove()); // the break comes in play, on a hit
+}
+
 platform::Routine BreakFeedback::Co_Remove() {
     co_await platform::WaitForSeconds{_removeDelay};
     engine().destroy(gameObject());

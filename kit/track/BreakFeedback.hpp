@@ -29,6 +29,8 @@ public:
 
     void Break();
 
+    void awake() override;
+
 private:
     platform::Routine Co_Remove();
 };

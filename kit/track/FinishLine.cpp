@@ -22,6 +22,10 @@ void FinishLine::reflect(platform::TypeBuilder<FinishLine>& t) {
         .field("_crossed", &FinishLine::_crossed);
 }
 
+void FinishLine::awake() {
+    makeRoomFor(Co_ShowPanel()); // the line is crossed in play
+}
+
 void FinishLine::onTriggerEnter(platform::Collider& other) {
     if (_crossed) return;
     crossing_.clear();

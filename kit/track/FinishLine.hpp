@@ -34,6 +34,7 @@ public:
     FinishLine() { crossing_.reserve(4); }
     static void reflect(platform::TypeBuilder<FinishLine>& t);
 
+    void awake() override;
     void onTriggerEnter(platform::Collider& other) override;
 
 private:

@@ -91,7 +91,7 @@ Engine::Engine(EngineConfig config)
     for (auto* l : {&doomed_, &treeStack_, &birthStack_})
         l->reserve(256);
     // A beaten crowd goes as a whole, every member's parts in one walk.
-    treeOrder_.reserve(1024);
+    treeOrder_.reserve(4096);
     // Lists of the nested walks that show and hide subtrees, for the depths a scene's trees reach.
     constexpr std::size_t kWalkDepthsAhead = 8;
     for (std::size_t i = 0; i < kWalkDepthsAhead; ++i) {
@@ -101,8 +101,8 @@ Engine::Engine(EngineConfig config)
         childSnapshots_.back()->reserve(64);
     }
     // Objects shown in play join the start queue; a burst of them (a crowd revealed) finds room.
-    startQueue_.reserve(256);
-    startingQueue_.reserve(256);
+    startQueue_.reserve(1024);
+    startingQueue_.reserve(1024);
     detachedRoots_.reserve(256);
     spareComponentLists_.reserve(kMostSpareLists);
     spareChildLists_.reserve(kMostSpareLists);
