@@ -1,12 +1,12 @@
 #include "kit/battle/BattleAreaTrigger.hpp"
 
+#include "kit/WaitingCopy.hpp"
 #include "kit/battle/BattleArea.hpp"
 #include "kit/battle/IInteractor.hpp"
 #include "kit/population/CrowdManager.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/physics/Collider.hpp"
-#include "platform/render/ParticleSystem.hpp"
 
 namespace Vantor {
 
@@ -28,9 +28,7 @@ void BattleAreaTrigger::start() {
     if (waitingPrefab_) {
         platform::GameObject& waiting = engine().instantiateInactive(*waitingPrefab_);
         _waitingBattleArea = &waiting;
-        // It wakes when the runner arrives: the particle stores of its effects are made now.
-        for (platform::ParticleSystem* p : waiting.getComponentsInChildren<platform::ParticleSystem>(true))
-            p->reserveParticles();
+        prepareWaitingCopy(waiting); // it wakes when the runner arrives
     }
     interactors_.reserve(4);
     reserveConnections(1);

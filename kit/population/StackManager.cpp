@@ -1,5 +1,6 @@
 #include "kit/population/StackManager.hpp"
 
+#include "kit/WaitingCopy.hpp"
 #include "kit/population/PopulatedEntity.hpp"
 #include "kit/population/Throwable.hpp"
 #include "platform/core/Engine.hpp"
@@ -81,10 +82,7 @@ void StackManager::Initialize() {
     _waitingCollectables.reserve(count);
     while (_waitingCollectables.size() < count) {
         platform::GameObject& waiting = engine().instantiateInactive(*prefab);
-        // It wakes in play, when thrown: the particle stores its effects make as they wake are
-        // made now.
-        for (platform::ParticleSystem* p : waiting.getComponentsInChildren<platform::ParticleSystem>(true))
-            p->reserveParticles();
+        prepareWaitingCopy(waiting); // it wakes in play, when thrown
         _waitingCollectables.emplace_back(&waiting);
     }
 }
