@@ -33,6 +33,7 @@ public:
 
 private:
     platform::Routine Co_Remove();
+    platform::Routine removal_; ///< made on waking, not started yet
 };
 
 } // namespace Vantor

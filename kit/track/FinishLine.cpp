@@ -23,7 +23,8 @@ void FinishLine::reflect(platform::TypeBuilder<FinishLine>& t) {
 }
 
 void FinishLine::awake() {
-    makeRoomFor(Co_ShowPanel()); // the line is crossed in play
+    // The line is crossed in play: the panel's routine is made now and started then.
+    showPanel_ = Co_ShowPanel();
 }
 
 void FinishLine::onTriggerEnter(platform::Collider& other) {
@@ -41,7 +42,7 @@ void FinishLine::onTriggerEnter(platform::Collider& other) {
     CentreCamera();
     platform::log::info("track complete");
     OnFinished.invoke();
-    startRoutine(Co_ShowPanel());
+    startRoutine(showPanel_.valid() ? std::move(showPanel_) : Co_ShowPanel());
 }
 
 void FinishLine::Celebrate(platform::GameObject& runner) {

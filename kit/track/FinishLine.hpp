@@ -44,6 +44,7 @@ private:
     /// The crosser's interactors, told in turn: a list kept from the start, as the line is crossed
     /// in play.
     std::vector<Interfaces::IInteractor*> crossing_;
+    platform::Routine showPanel_; ///< made on waking, not started yet
 };
 
 } // namespace Vantor

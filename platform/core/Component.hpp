@@ -60,9 +60,6 @@ public:
     /// is removed.
     RoutineHandle startAsync(Routine routine);
     void stopRoutine(RoutineHandle h);
-    /// Makes the memory of a routine's frame now without running it, for a routine first started
-    /// in play: the frame goes back to the engine's block cache, where that routine finds it.
-    static void makeRoomFor(Routine routine) { (void)routine; }
     void stopAllRoutines();
     /// Calls fn on the main thread after a wall-clock delay, unless this component is gone by then.
     void afterRealtime(float milliseconds, std::function<void()> fn);

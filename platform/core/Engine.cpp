@@ -552,6 +552,7 @@ void Engine::unloadRegion(Region r) {
     // across a load compares unequal, as it did before any memory was kept).
     if (r == Region::Scene) {
         blocks_.release();
+        frameBlocks_.release();
         spareComponentLists_.clear();
         spareChildLists_.clear();
     }

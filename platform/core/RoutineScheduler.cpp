@@ -23,13 +23,13 @@ void Routine::promise_type::unhandled_exception() {
 }
 
 void* Routine::promise_type::operator new(std::size_t size) {
-    if (Engine* e = Engine::currentOrNull()) return e->blocks().take(size);
+    if (Engine* e = Engine::currentOrNull()) return e->frameBlocks().take(size);
     return BlockCache::fromHeap(size);
 }
 
 void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
     if (Engine* e = Engine::currentOrNull())
-        e->blocks().give(frame, size);
+        e->frameBlocks().give(frame, size);
     else
         ::operator delete(frame);
 }
