@@ -3,6 +3,8 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -80,6 +82,7 @@ RoutineHandle RoutineScheduler::start(Component& owner, Routine r, bool realtime
         // Room for every entry to be freed at once, made as the table grows.
         if (free_.capacity() < entries_.capacity()) free_.reserve(entries_.capacity());
     }
+    used_ = std::max(used_, index + 1);
     Entry& e = entries_[index];
     e.serial = detail::nextSerial();
     e.owner = &owner;
@@ -177,7 +180,7 @@ bool RoutineScheduler::isRunning(RoutineHandle h) const {
 
 void RoutineScheduler::stopOwned(const Component& owner, bool includeRealtime) {
     if (live_ == 0) return;
-    for (std::uint32_t i = 0; i < entries_.size(); ++i) {
+    for (std::uint32_t i = 0; i < used_; ++i) {
         Entry& e = entries_[i];
         if (e.serial && e.owner == &owner && (includeRealtime || !e.realtime)) destroyEntry(i);
     }
@@ -201,7 +204,7 @@ bool RoutineScheduler::due(const Entry& e, bool realtimePhase) const {
 
 void RoutineScheduler::resumeFrameRoutines() {
     if (live_ == 0) return;
-    const std::size_t n = entries_.size();
+    const std::size_t n = used_;
     for (std::uint32_t i = 0; i < n; ++i) {
         Entry& e = entries_[i];
         if (!e.serial || !due(e, false)) continue;
@@ -211,7 +214,7 @@ void RoutineScheduler::resumeFrameRoutines() {
 
 void RoutineScheduler::resumeRealtimeRoutines() {
     if (live_ == 0) return;
-    const std::size_t n = entries_.size();
+    const std::size_t n = used_;
     for (std::uint32_t i = 0; i < n; ++i) {
         Entry& e = entries_[i];
         if (!e.serial || !due(e, true)) continue;
