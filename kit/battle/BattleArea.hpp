@@ -33,6 +33,9 @@ public:
     /// Raised once, when the battle ends, before the winner regroups and the arena is removed.
     platform::Event<BattleResult> BattleFinished;
 
+    // The arena waits switched off from the scene's start and is listened to when the battle
+    // begins: the room for its listener is made with it.
+    BattleArea() { BattleFinished.reserve(1); }
     static void reflect(platform::TypeBuilder<BattleArea>& t);
 
     void StartBattle(PopulationManagers::CrowdManager& allyCrowdManager,

@@ -1,5 +1,6 @@
 #include "kit/battle/BattleAreaTrigger.hpp"
 
+#include "kit/WaitingCopy.hpp"
 #include "kit/battle/BattleArea.hpp"
 #include "kit/battle/IInteractor.hpp"
 #include "kit/population/CrowdManager.hpp"
@@ -24,7 +25,13 @@ void BattleAreaTrigger::start() {
     enemy->Initialize();
     enemy->AddPopulation(_populationCountToAdd);
     waitingPrefab_ = _battleAreaPrefab.get();
-    if (waitingPrefab_) _waitingBattleArea = &engine().instantiateInactive(*waitingPrefab_);
+    if (waitingPrefab_) {
+        platform::GameObject& waiting = engine().instantiateInactive(*waitingPrefab_);
+        _waitingBattleArea = &waiting;
+        prepareWaitingCopy(waiting); // it wakes when the runner arrives
+    }
+    interactors_.reserve(4);
+    reserveConnections(1);
 }
 
 void BattleAreaTrigger::onDestroy() {
@@ -44,9 +51,11 @@ void BattleAreaTrigger::onTriggerEnter(platform::Collider& other) {
         return;
     }
 
-    std::vector<platform::Ref<Interfaces::IInteractor>> interactors;
-    for (Interfaces::IInteractor* i : runner.getComponents<Interfaces::IInteractor>())
-        interactors.emplace_back(i);
+    std::vector<platform::Ref<Interfaces::IInteractor>> interactors = std::move(interactors_);
+    interactors.clear();
+    for (const auto& c : runner.components())
+        if (c && !c->isRemovalPending())
+            if (auto* i = dynamic_cast<Interfaces::IInteractor*>(c.get())) interactors.emplace_back(i);
     for (const auto& i : interactors)
         i->OnInteractionBegin();
 

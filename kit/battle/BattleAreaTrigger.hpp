@@ -5,9 +5,12 @@
 // trigger (and what it carries); after a lost one it stays armed with the enemy survivors.
 
 #include "kit/battle/BattleResult.hpp"
+#include "kit/battle/IInteractor.hpp"
 #include "platform/core/Component.hpp"
 #include "platform/core/Template.hpp"
 #include "platform/physics/PhysicsListeners.hpp"
+
+#include <vector>
 
 namespace Vantor::PopulationManagers {
 class CrowdManager;
@@ -38,6 +41,8 @@ private:
     /// in play. Later battles (after a loss) spawn theirs.
     platform::Ref<platform::GameObject> _waitingBattleArea;
     const platform::Template* waitingPrefab_ = nullptr;
+    /// The runner's interactors, handed to the first battle's arena in a list made at start.
+    std::vector<platform::Ref<Interfaces::IInteractor>> interactors_;
 };
 
 } // namespace Vantor

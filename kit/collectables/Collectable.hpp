@@ -36,6 +36,10 @@ public:
 
     static constexpr float kRemovalDelay = 5;
 
+    // A copy waiting in a pool is listened to only when shown in play (its sound, a choice of
+    // gates): the room for that is made with the copy.
+    Collectable() { Collected.reserve(2); }
+
     static void reflect(platform::TypeBuilder<Collectable>& t);
 
     /// Fills `_collectableEffects` with every effect on this object and logs an error when none of

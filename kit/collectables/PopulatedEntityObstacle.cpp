@@ -22,7 +22,8 @@ void PopulatedEntityObstacle::reflect(platform::TypeBuilder<PopulatedEntityObsta
 }
 
 namespace {
-// Calls `f(visuals, largest shown count)` with the visuals of one member of every crowd in the scene.
+// Calls `f(visuals, largest shown count, members hidden now)` with the visuals of one member of every
+// crowd in the scene.
 template <class F>
 void forEachCrowdsVisuals(platform::Engine& engine, F&& f) {
     for (PopulationManagers::PopulationManagerBase* manager :
@@ -32,7 +33,7 @@ void forEachCrowdsVisuals(platform::Engine& engine, F&& f) {
         for (const auto& member : members)
             if (PopulatedEntity* entity = member.get())
                 if (const platform::GameObject* visuals = entity->Visuals()) {
-                    f(*visuals, manager->MaxPopulationCount());
+                    f(*visuals, manager->MaxPopulationCount(), manager->HiddenPopulatedEntities().size());
                     break;
                 }
     }
@@ -41,27 +42,26 @@ void forEachCrowdsVisuals(platform::Engine& engine, F&& f) {
 
 void PopulatedEntityObstacle::start() {
     if (_obstacleType != ObstacleType::Abyss) return;
-    // A whole crowd may run into the pit within the life of one falling copy: room for that many
-    // copies of a member's visuals is made now, so the fall spawns them without reaching the heap
-    // for their objects. The crowds are built by now (their players build them when they wake).
-    // Their physics records as well: each copy is given a body of its own as it falls.
-    auto* physics = engine().subsystem<platform::PhysicsWorld>();
-    forEachCrowdsVisuals(engine(), [this, physics](const platform::GameObject& visuals, int count) {
-        engine().reserveCopies(visuals, count);
-        if (physics) physics->reserveFor(visuals, count, 1);
-    });
     startRoutine(Co_MakeRoomForPlayers());
 }
 
 platform::Routine PopulatedEntityObstacle::Co_MakeRoomForPlayers() {
-    // Each falling copy's animation player binds its clips when it starts playing. The room for
-    // that is made once the scene's own players have started and taken what they need.
+    // A whole crowd may run into the pit within the life of one falling copy: room for that many
+    // copies of a member's visuals is made once the crowds are built and their shown members have
+    // started, so that nothing they make at the start takes the copies' room. Members still hidden
+    // take a player each when they are first shown, so room is made for them too.
     co_await platform::nextFrame();
     auto* animations = engine().subsystem<platform::AnimationSystem>();
-    if (!animations) co_return;
-    forEachCrowdsVisuals(engine(), [animations](const platform::GameObject& visuals, int count) {
+    std::size_t players = 0;
+    // Their physics records as well: each copy is given a body of its own as it falls.
+    auto* physics = engine().subsystem<platform::PhysicsWorld>();
+    forEachCrowdsVisuals(engine(), [&](const platform::GameObject& visuals, int count, std::size_t hidden) {
+        engine().reserveCopies(visuals, count);
+        if (physics) physics->reserveFor(visuals, count, 1);
+        if (!animations) return;
+        players += static_cast<std::size_t>(std::max(count, 0)) + hidden;
         for (const platform::Animation* a : visuals.getComponentsInChildren<platform::Animation>(true))
-            animations->reserveRuntimes(*a, static_cast<std::size_t>(std::max(count, 0)));
+            animations->reserveRuntimes(*a, players);
     });
 }
 

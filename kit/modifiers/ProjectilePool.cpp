@@ -1,5 +1,6 @@
 #include "kit/modifiers/ProjectilePool.hpp"
 
+#include "kit/WaitingCopy.hpp"
 #include "kit/modifiers/Projectile.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Template.hpp"
@@ -25,6 +26,7 @@ void ProjectilePool::onEnable() {
             platform::Engine& engine = platform::Engine::current();
             platform::GameObject& copy = warming_ ? engine.instantiateInactive(*_projectilePrefab)
                                                   : engine.instantiate(*_projectilePrefab);
+            if (warming_) prepareWaitingCopy(copy); // shown in play, by a shot
             Projectile* projectile = copy.getComponentInChildren<Projectile>(true);
             if (projectile) projectile->Pool(this);
             return projectile;

@@ -26,6 +26,8 @@ void CrowdManager::Initialize() {
     PopulationManagerBase::Initialize();
     _organizeWait = platform::WaitForSeconds{_organizeDurationInSeconds};
     _currentEntityMoveSpeed = _entityMoveSpeed;
+    // The first regrouping may come in play: its routine is made now and started then.
+    if (!_nextOrganize.valid()) _nextOrganize = Co_Organize();
 }
 
 void CrowdManager::Populate() {
@@ -65,7 +67,7 @@ void CrowdManager::OnPopulationChanged() {
 
 void CrowdManager::StartOrganizing() {
     KillOrganizingCalls();
-    _organizeCoroutine = startRoutine(Co_Organize());
+    _organizeCoroutine = startRoutine(_nextOrganize.valid() ? std::move(_nextOrganize) : Co_Organize());
 }
 
 void CrowdManager::StartDelayedOrganizing() {

@@ -25,6 +25,7 @@ public:
     /// Made at initialisation and reused by every organising routine.
     platform::WaitForSeconds _organizeWait;
     platform::RoutineHandle _organizeCoroutine;
+    platform::Routine _nextOrganize; ///< the first regrouping's routine, made on initialising
     platform::Ref<platform::GameObject> _moveTarget;
     bool _canMovePopulatedEntities = false;
     bool _shouldRotate = false;

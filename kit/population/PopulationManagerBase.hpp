@@ -29,6 +29,8 @@ using EntityList = std::vector<platform::Ref<PopulatedEntity::PopulatedEntity>>;
 
 class PopulationManagerBase : public platform::Component {
 public:
+    // Counters and labels listen from the start; an arena listens to both crowds for a battle.
+    PopulationManagerBase() { PopulationChanged.reserve(8); }
     /// Pool size, taken when the pool is built, and the cap on the shown count; raising it later
     /// grows nothing, so scenes give it a generous value.
     int maxPopulationCount = 20;

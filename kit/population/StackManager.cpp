@@ -1,5 +1,6 @@
 #include "kit/population/StackManager.hpp"
 
+#include "kit/WaitingCopy.hpp"
 #include "kit/population/PopulatedEntity.hpp"
 #include "kit/population/Throwable.hpp"
 #include "platform/core/Engine.hpp"
@@ -80,8 +81,11 @@ void StackManager::Initialize() {
                                    static_cast<std::ptrdiff_t>(_nextWaitingCollectable));
     _nextWaitingCollectable = 0;
     _waitingCollectables.reserve(count);
-    while (_waitingCollectables.size() < count)
-        _waitingCollectables.emplace_back(&engine().instantiateInactive(*prefab));
+    while (_waitingCollectables.size() < count) {
+        platform::GameObject& waiting = engine().instantiateInactive(*prefab);
+        prepareWaitingCopy(waiting); // it wakes in play, when thrown
+        _waitingCollectables.emplace_back(&waiting);
+    }
     // They wait switched off: their physics records are made now rather than when thrown.
     if (auto* physics = engine().subsystem<platform::PhysicsWorld>())
         physics->reserveFor(prefab->root(), static_cast<int>(count));

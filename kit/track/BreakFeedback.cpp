@@ -28,7 +28,12 @@ void BreakFeedback::Break() {
         Tweening::TweeningHelper::HideSmoothly(v->transform(), _shrinkDuration);
     if (platform::ParticleSystem* p = _particle.get()) p->play();
     if (platform::AudioSource* s = _audioSource.get()) s->play();
-    startRoutine(Co_Remove());
+    startRoutine(removal_.valid() ? std::move(removal_) : Co_Remove());
+}
+
+void BreakFeedback::awake() {
+    // The break comes in play, on a hit: its routine is made now and started then.
+    removal_ = Co_Remove();
 }
 
 platform::Routine BreakFeedback::Co_Remove() {

@@ -29,8 +29,11 @@ public:
 
     void Break();
 
+    void awake() override;
+
 private:
     platform::Routine Co_Remove();
+    platform::Routine removal_; ///< made on waking, not started yet
 };
 
 } // namespace Vantor

@@ -22,18 +22,27 @@ void FinishLine::reflect(platform::TypeBuilder<FinishLine>& t) {
         .field("_crossed", &FinishLine::_crossed);
 }
 
+void FinishLine::awake() {
+    // The line is crossed in play: the panel's routine is made now and started then.
+    showPanel_ = Co_ShowPanel();
+}
+
 void FinishLine::onTriggerEnter(platform::Collider& other) {
     if (_crossed) return;
-    const auto interactors = other.gameObject().getComponents<Interfaces::IInteractor>();
-    if (interactors.empty()) return;
+    crossing_.clear();
+    for (const auto& c : other.gameObject().components())
+        if (c && !c->isRemovalPending())
+            if (auto* interactor = dynamic_cast<Interfaces::IInteractor*>(c.get()))
+                crossing_.push_back(interactor);
+    if (crossing_.empty()) return;
     _crossed = true;
-    for (Interfaces::IInteractor* interactor : interactors)
+    for (Interfaces::IInteractor* interactor : crossing_)
         interactor->OnInteractionBegin();
     Celebrate(other.gameObject());
     CentreCamera();
     platform::log::info("track complete");
     OnFinished.invoke();
-    startRoutine(Co_ShowPanel());
+    startRoutine(showPanel_.valid() ? std::move(showPanel_) : Co_ShowPanel());
 }
 
 void FinishLine::Celebrate(platform::GameObject& runner) {

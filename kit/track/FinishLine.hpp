@@ -14,8 +14,13 @@
 #include "platform/physics/PhysicsListeners.hpp"
 
 #include <string>
+#include <vector>
 
 namespace Vantor {
+
+namespace Interfaces {
+class IInteractor;
+}
 
 class FinishLine : public platform::Component, public platform::TriggerListener {
 public:
@@ -26,14 +31,20 @@ public:
     platform::SceneEvent OnFinished;
     bool _crossed = false;
 
+    FinishLine() { crossing_.reserve(4); }
     static void reflect(platform::TypeBuilder<FinishLine>& t);
 
+    void awake() override;
     void onTriggerEnter(platform::Collider& other) override;
 
 private:
     void Celebrate(platform::GameObject& runner);
     void CentreCamera();
     platform::Routine Co_ShowPanel();
+    /// The crosser's interactors, told in turn: a list kept from the start, as the line is crossed
+    /// in play.
+    std::vector<Interfaces::IInteractor*> crossing_;
+    platform::Routine showPanel_; ///< made on waking, not started yet
 };
 
 } // namespace Vantor

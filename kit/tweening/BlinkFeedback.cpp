@@ -36,6 +36,8 @@ void BlinkFeedback::reflect(platform::TypeBuilder<BlinkFeedback>& t) {
 
 void BlinkFeedback::awake() {
     _propertyId = propertyId(kEmissionProperty);
+    // The first blink comes in play, on a hit: the renderer's own materials are made now.
+    if (platform::MeshRenderer* renderer = _rendererToBlink.get()) renderer->prepareMaterials();
 }
 
 void BlinkFeedback::Blink() {

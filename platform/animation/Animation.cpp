@@ -41,6 +41,30 @@ Json FieldTraits<NamedClip>::write(const NamedClip& v, WriteContext& ctx) {
     return {{"name", v.name}, {"clip", ctx.assetRef(v.clip.get())}};
 }
 
+ClipList::ClipList(std::vector<NamedClip> clips)
+    : list_(clips.empty() ? nullptr : std::make_shared<std::vector<NamedClip>>(std::move(clips))) {}
+
+std::vector<NamedClip>& ClipList::edit() {
+    if (!list_)
+        list_ = std::make_shared<std::vector<NamedClip>>();
+    else if (list_.use_count() > 1)
+        list_ = std::make_shared<std::vector<NamedClip>>(*list_);
+    return *list_;
+}
+
+void FieldTraits<ClipList>::read(const Json& j, ClipList& v, LoadContext& ctx) {
+    std::vector<NamedClip> list;
+    FieldTraits<std::vector<NamedClip>>::read(j, list, ctx);
+    if (j.is_array()) v = ClipList(std::move(list)); // what is not a list keeps what was there
+}
+
+Json FieldTraits<ClipList>::write(const ClipList& v, WriteContext& ctx) {
+    Json a = Json::array();
+    for (const NamedClip& c : v)
+        a.push_back(FieldTraits<NamedClip>::write(c, ctx));
+    return a;
+}
+
 struct Animation::Runtime {
     std::vector<const AnimationClip*> boundClips;
     bool bound = false;
@@ -100,7 +124,6 @@ void AnimationSystem::reserveRuntimes(const Animation& like, std::size_t count) 
         clips.push_back(c.clip.get());
         tracks += c.clip ? c.clip->tracks.size() : 0;
     }
-    spareRuntimes_.reserve(kMostKeptRuntimes);
     while (spareRuntimes_.size() < count) {
         auto runtime = std::make_unique<Animation::Runtime>();
         runtime->boundClips.reserve(clips.size());
@@ -116,7 +139,6 @@ void AnimationSystem::reserveRuntimes(const Animation& like, std::size_t count) 
 void AnimationSystem::keepRuntime(std::unique_ptr<Animation::Runtime> runtime) {
     if (!runtime || spareRuntimes_.size() >= kMostKeptRuntimes) return;
     runtime->clear();
-    if (spareRuntimes_.capacity() == 0) spareRuntimes_.reserve(kMostKeptRuntimes);
     spareRuntimes_.emplace_back(runtime.release());
 }
 

@@ -14,6 +14,7 @@
 #include "platform/core/Component.hpp"
 #include "platform/core/Reflection.hpp"
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,9 +37,41 @@ struct FieldTraits<NamedClip> : PlainFieldTraits<NamedClip> {
     static Json write(const NamedClip& v, WriteContext& ctx);
 };
 
+/// A player's clips. Copies of a player share one list until one of them changes it: a crowd copies
+/// its members' players all through play, and none of those copies changes its clips.
+class ClipList {
+public:
+    ClipList() = default;
+    ClipList(std::initializer_list<NamedClip> clips) : ClipList(std::vector<NamedClip>(clips)) {}
+    explicit ClipList(std::vector<NamedClip> clips);
+
+    std::size_t size() const { return list_ ? list_->size() : 0; }
+    bool empty() const { return size() == 0; }
+    const NamedClip& operator[](std::size_t i) const { return (*list_)[i]; }
+    const NamedClip& front() const { return list_->front(); }
+    const NamedClip* begin() const { return list_ ? list_->data() : nullptr; }
+    const NamedClip* end() const { return list_ ? list_->data() + list_->size() : nullptr; }
+
+    void push_back(NamedClip clip) { edit().push_back(std::move(clip)); }
+    void clear() { list_.reset(); }
+    /// The list to change; one shared with copies is copied first, so they keep theirs.
+    std::vector<NamedClip>& edit();
+
+private:
+    std::shared_ptr<std::vector<NamedClip>> list_;
+};
+
+template <>
+struct FieldTraits<ClipList> {
+    static std::string typeName() { return FieldTraits<std::vector<NamedClip>>::typeName(); }
+    static void read(const Json& j, ClipList& v, LoadContext& ctx);
+    static Json write(const ClipList& v, WriteContext& ctx);
+    static void copy(const ClipList& s, ClipList& d, CloneContext&) { d = s; }
+};
+
 class Animation : public Component {
 public:
-    std::vector<NamedClip> clips;
+    ClipList clips;
     std::string clip;
     bool playAutomatically = true;
     float speed = 1;

@@ -50,6 +50,7 @@ constexpr std::size_t kPlayersAhead = 12;
 AnimationSystem::AnimationSystem() {
     animators_.reserve(256);
     animations_.reserve(256);
+    spareRuntimes_.reserve(kMostKeptRuntimes);
 }
 
 void AnimationSystem::add(Animator& a) {

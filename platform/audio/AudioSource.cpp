@@ -60,6 +60,10 @@ float AudioSource::time() const {
 }
 
 void AudioSource::awake() {
+    prepare();
+}
+
+void AudioSource::prepare() {
     AudioSystem* sys = system();
     if (sys && clip) sys->backend().expect(*clip, sys->sourcePath(gameObject()));
 }

@@ -30,6 +30,9 @@ public:
     float effectiveVolume() const;
     /// The voice this source plays on, -1 before its first play.
     int voice() const { return voice_; }
+    /// Tells the back-end of the clip and this source now, as waking does: for a copy made ahead
+    /// of play that wakes in play, so that what the back-end keeps of them is made before.
+    void prepare();
 
     void awake() override;
     void onEnable() override;

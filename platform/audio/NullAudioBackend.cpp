@@ -8,9 +8,9 @@ namespace platform {
 
 // A session's first plays should not each grow the log.
 NullAudioBackend::NullAudioBackend(Engine& engine) : engine_(engine) {
-    plays_.reserve(1024);
+    plays_.reserve(2 * kPlaysKept); // the most it holds before dropping the older half
     // Room for the voices of a busy scene, so that the first overlapping sounds open theirs in place.
-    voices_.reserve(32);
+    voices_.reserve(128);
 }
 
 std::string_view NullAudioBackend::keep(std::string_view name) {

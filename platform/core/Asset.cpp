@@ -128,7 +128,7 @@ bool AssetStore::readJson(std::string_view path, Json& out, std::vector<LoadErro
 }
 
 Asset* AssetStore::findLoaded(std::string_view path) const {
-    auto it = assets_.find(std::string(path));
+    auto it = assets_.find(path);
     return it == assets_.end() ? nullptr : it->second.get();
 }
 

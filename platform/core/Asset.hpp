@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -83,7 +84,12 @@ private:
     Engine& engine_;
     std::string root_;
     std::unordered_map<std::type_index, Loader> loaders_;
-    std::unordered_map<std::string, std::unique_ptr<Asset>> assets_;
+    // Looked up by a view of the path, so that finding an asset builds no string.
+    struct PathHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view path) const { return std::hash<std::string_view>{}(path); }
+    };
+    std::unordered_map<std::string, std::unique_ptr<Asset>, PathHash, std::equal_to<>> assets_;
     std::vector<Asset*> order_;
     std::vector<std::string> loading_;
 };

@@ -67,6 +67,8 @@ public:
     /// Holds a subscription for as long as this component lives: it ends right after the removal
     /// hook, before anything else removed in the same frame can raise into this component.
     void keepConnected(Connection connection) { connections_.push_back(std::move(connection)); }
+    /// Room for `count` kept subscriptions, for a component that subscribes in play.
+    void reserveConnections(std::size_t count) { connections_.reserve(count); }
 
 private:
     friend class Engine;

@@ -88,11 +88,24 @@ Engine::Engine(EngineConfig config)
     for (auto* l :
          {&removeObjects_, &removeComponents_, &removingObjects_, &removingComponents_, &doomedHandles_})
         l->reserve(256);
-    for (auto* l : {&doomed_, &treeOrder_, &treeStack_, &birthStack_})
+    for (auto* l : {&doomed_, &treeStack_, &birthStack_})
         l->reserve(256);
+    // A beaten crowd goes as a whole, every member's parts in one walk.
+    treeOrder_.reserve(4096);
+    // Lists of the nested walks that show and hide subtrees, for the depths a scene's trees reach.
+    constexpr std::size_t kWalkDepthsAhead = 8;
+    for (std::size_t i = 0; i < kWalkDepthsAhead; ++i) {
+        wakeLists_.push_back(std::make_unique<std::vector<GameObject*>>());
+        wakeLists_.back()->reserve(64);
+        childSnapshots_.push_back(std::make_unique<std::vector<Transform*>>());
+        childSnapshots_.back()->reserve(64);
+    }
+    // Objects shown in play join the start queue; a burst of them (a crowd revealed) finds room.
+    startQueue_.reserve(1024);
+    startingQueue_.reserve(1024);
     detachedRoots_.reserve(256);
-    spareComponentLists_.reserve(512);
-    spareChildLists_.reserve(512);
+    spareComponentLists_.reserve(kMostSpareLists);
+    spareChildLists_.reserve(kMostSpareLists);
 }
 
 Engine::~Engine() {
@@ -539,6 +552,7 @@ void Engine::unloadRegion(Region r) {
     // across a load compares unequal, as it did before any memory was kept).
     if (r == Region::Scene) {
         blocks_.release();
+        frameBlocks_.release();
         spareComponentLists_.clear();
         spareChildLists_.clear();
     }

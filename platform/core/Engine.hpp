@@ -51,8 +51,11 @@ public:
     Screen& screen() { return screen_; }
     Random& random() { return random_; }
     RoutineScheduler& routines() { return routines_; }
-    /// Memory of what is made and freed all game long (objects, components, routine frames).
+    /// Memory of what is made and freed all game long (objects, components).
     BlockCache& blocks() { return blocks_; }
+    /// Memory of routine frames, kept apart so that a frame made ahead of a routine's first start
+    /// is not taken by an object of its size meanwhile.
+    BlockCache& frameBlocks() { return frameBlocks_; }
     SceneManager& scenes() { return scenes_; }
 
     template <class T, class... A>
@@ -171,8 +174,9 @@ private:
     void teardownComponent(Component& c);
     void detachComponent(Component& c);
 
-    // First, so that it goes last: whatever the other members free on their way out still finds it.
+    // First, so that they go last: whatever the other members free on their way out still finds them.
     BlockCache blocks_;
+    BlockCache frameBlocks_;
     Engine* previous_ = nullptr;
     Registry registry_;
     Time time_;

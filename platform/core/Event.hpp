@@ -2,8 +2,10 @@
 // Open subscriber lists. A raise calls every handler in subscription order over the list as it stood
 // when the raise began: handlers that subscribe or unsubscribe during a raise count from the next one.
 // Subscribing appends; unsubscribing removes the last matching entry. A raise allocates nothing, and
-// neither do subscribing and unsubscribing a member function once the list has grown, outside a raise
-// (the list is copied only while a raise walks it).
+// neither do subscribing and unsubscribing a member function once the list has grown, during a raise
+// as well as outside one: a raise walks the list in place, entries taken off meanwhile are only
+// marked and leave when the last raise is over, and the list is copied only when it has to grow
+// under a raise (or is shared with a copy of the event).
 // `connect` subscribes and returns a Connection that ends the subscription when it is destroyed.
 
 #include "platform/core/Connection.hpp"
@@ -73,22 +75,48 @@ public:
     void unsubscribe(const void* token) { removeLast(token, Key{}); }
 
     void raise(Args... args) const {
-        const auto snapshot = list_; // a reference count, not a copy of the list
-        if (!snapshot) return;
-        for (const Entry& e : *snapshot)
+        // Held for the walk: a handler may end this event, or give it another list.
+        const std::shared_ptr<List> held = list_;
+        if (!held) return;
+        List& list = *held;
+        // Entries appended from here on lie past `n`; entries marked from here on carry a later stamp.
+        const std::size_t n = list.entries.size();
+        const std::uint64_t began = list.changes;
+        ++list.walks;
+        const struct Leave {
+            List& list;
+            ~Leave() {
+                if (--list.walks == 0 && list.marked > 0) list.sweep();
+            }
+        } leave{list};
+        for (std::size_t i = 0; i < n; ++i) {
+            const Entry& e = list.entries[i];
+            if (e.removedAt != 0 && e.removedAt <= began) continue;
             if (e.member)
                 e.member(e.owner, e.key, args...);
             else
                 e.fn(args...);
+        }
     }
     /// Removes every handler whose owner is `token` (used when an owner goes away).
     void unsubscribeAll(const void* token) {
         if (!list_) return;
-        std::erase_if(writable(), [&](const Entry& e) { return e.owner == token; });
+        if (!ownsList()) copyList();
+        for (std::size_t i = list_->entries.size(); i-- > 0;) {
+            const Entry& e = list_->entries[i];
+            if (e.removedAt == 0 && e.owner == token) removeAt(i);
+        }
     }
     void clear() { list_.reset(); }
-    std::size_t count() const { return list_ ? list_->size() : 0; }
+    std::size_t count() const { return list_ ? list_->entries.size() - list_->marked : 0; }
     bool empty() const { return count() == 0; }
+    /// Makes room for `subscribers` entries and the connections' link now, ahead of subscriptions
+    /// made in play (an object shown from a pool filled at load).
+    void reserve(std::size_t subscribers) {
+        if (!link_) link_ = std::make_shared<Link>(this);
+        if (!list_) list_ = std::make_shared<List>();
+        if (list_->walks == 0 && list_.use_count() == 1) list_->entries.reserve(subscribers);
+    }
 
 private:
     using Key = std::array<unsigned char, 2 * sizeof(void*)>;
@@ -101,7 +129,18 @@ private:
         Key key;
         Handler fn;
         MemberCall member = nullptr;
-        std::uint64_t id = 0; // non-zero: held by a connection
+        std::uint64_t id = 0;        // non-zero: held by a connection
+        std::uint64_t removedAt = 0; // non-zero: taken off under a raise, at this change
+    };
+    struct List {
+        std::vector<Entry> entries;
+        std::uint64_t changes = 0; // stamps of entries taken off while raises walk the list
+        std::size_t marked = 0;    // entries taken off, still in place for the raises under way
+        int walks = 0;             // raises walking the list now
+        void sweep() {
+            std::erase_if(entries, [](const Entry& e) { return e.removedAt != 0; });
+            marked = 0;
+        }
     };
     template <class C, class M>
     static void callMember(const void* owner, const Key& key, Args... args) {
@@ -109,22 +148,24 @@ private:
         std::memcpy(&method, key.data(), sizeof(M));
         (static_cast<C*>(const_cast<void*>(owner))->*method)(args...);
     }
-    // The list to change: this event's own when nothing else holds it, else a copy for this event,
-    // so that a raise under way (or a copied event) keeps walking the list as it stood.
-    std::vector<Entry>& writable() {
-        if (!list_)
-            list_ = std::make_shared<std::vector<Entry>>();
-        else if (list_.use_count() > 1)
-            list_ = std::make_shared<std::vector<Entry>>(*list_);
-        return *list_;
+    // Whether the list may change in place: it is this event's alone, raises under way aside (each
+    // holds it once).
+    bool ownsList() const { return list_.use_count() == 1 + list_->walks; }
+    // A list of this event's own, with the live entries of the one it had and room for one more.
+    void copyList() {
+        auto copy = std::make_shared<List>();
+        copy->entries.reserve(2 * list_->entries.size() + 1);
+        for (const Entry& e : list_->entries)
+            if (e.removedAt == 0) copy->entries.push_back(e);
+        list_ = std::move(copy);
     }
     struct Link final : detail::EventLink {
         explicit Link(Event* e) : event(e) {}
         void drop(std::uint64_t id) override { event->removeId(id); }
         bool holds(std::uint64_t id) const override {
             if (!event->list_) return false;
-            for (const Entry& e : *event->list_)
-                if (e.id == id) return true;
+            for (const Entry& e : event->list_->entries)
+                if (e.id == id && e.removedAt == 0) return true;
             return false;
         }
         Event* event;
@@ -137,7 +178,11 @@ private:
         return k;
     }
     void add(const void* owner, Key key, Handler fn, MemberCall member, std::uint64_t id = 0) {
-        writable().push_back({owner, key, std::move(fn), member, id});
+        if (!list_)
+            list_ = std::make_shared<List>();
+        else if (!ownsList() || (list_->walks > 0 && list_->entries.size() == list_->entries.capacity()))
+            copyList(); // growing in place would move the entries a raise is walking
+        list_->entries.push_back({owner, key, std::move(fn), member, id});
     }
     Connection connectEntry(const void* owner, Key key, Handler fn, MemberCall member) {
         if (!link_) link_ = std::make_shared<Link>(this);
@@ -145,27 +190,48 @@ private:
         add(owner, key, std::move(fn), member, id);
         return Connection(link_, id);
     }
+    // Takes a live entry off: at once when no raise walks the list, else by marking it.
+    void removeAt(std::size_t i) {
+        if (!ownsList()) {
+            // Shared with a copy of this event: the copy keeps it, this event's own list does not.
+            const Entry* gone = &list_->entries[i];
+            auto copy = std::make_shared<List>();
+            copy->entries.reserve(list_->entries.size());
+            for (const Entry& e : list_->entries)
+                if (e.removedAt == 0 && &e != gone) copy->entries.push_back(e);
+            list_ = std::move(copy);
+            return;
+        }
+        List& list = *list_;
+        if (list.walks == 0) {
+            list.entries.erase(list.entries.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
+        list.entries[i].removedAt = ++list.changes;
+        ++list.marked;
+    }
     void removeId(std::uint64_t id) {
         if (!list_) return;
-        for (std::size_t i = 0; i < list_->size(); ++i)
-            if ((*list_)[i].id == id) {
-                std::vector<Entry>& list = writable();
-                list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-                return;
-            }
-    }
-    void removeLast(const void* owner, Key key) {
-        if (!list_) return;
-        for (auto i = list_->size(); i-- > 0;) {
-            const Entry& e = (*list_)[i];
-            if (e.owner == owner && e.key == key && e.id == 0) { // a connection's entry is its own
-                std::vector<Entry>& list = writable();
-                list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+        for (std::size_t i = 0; i < list_->entries.size(); ++i) {
+            const Entry& e = list_->entries[i];
+            if (e.id == id && e.removedAt == 0) {
+                removeAt(i);
                 return;
             }
         }
     }
-    std::shared_ptr<std::vector<Entry>> list_;
+    void removeLast(const void* owner, Key key) {
+        if (!list_) return;
+        for (auto i = list_->entries.size(); i-- > 0;) {
+            const Entry& e = list_->entries[i];
+            // A connection's entry is its own.
+            if (e.removedAt == 0 && e.owner == owner && e.key == key && e.id == 0) {
+                removeAt(i);
+                return;
+            }
+        }
+    }
+    std::shared_ptr<List> list_;
     std::shared_ptr<Link> link_; // created by the first connect; connections hold it weakly
     std::uint64_t nextId_ = 0;
 };

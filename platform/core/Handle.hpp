@@ -47,6 +47,11 @@ public:
         entries_[slot] = {p, serial};
         return {slot, serial};
     }
+    /// Room for `count` slots, so that handing out that many allocates nothing.
+    void reserve(std::size_t count) {
+        entries_.reserve(count);
+        free_.reserve(entries_.capacity());
+    }
     void remove(Handle h) {
         if (h.slot < entries_.size() && entries_[h.slot].serial == h.serial && h.serial != 0) {
             entries_[h.slot] = {nullptr, 0};

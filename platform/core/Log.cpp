@@ -12,6 +12,7 @@ std::vector<LogCapture*>& captures() {
 } // namespace
 
 LogCapture::LogCapture() {
+    lines_.reserve(64); // a run's lines arrive mid-play; the first ones find room
     captures().push_back(this);
 }
 LogCapture::~LogCapture() {

@@ -28,7 +28,7 @@ public:
         void return_void() {}
         void unhandled_exception();
         // Frames come and go with every routine started (an effect per hit, a wait per gate): they
-        // take their memory from the current engine's block cache, as objects do.
+        // take their memory from the current engine's cache of routine frames.
         static void* operator new(std::size_t size);
         static void operator delete(void* frame, std::size_t size) noexcept;
     };

@@ -3,6 +3,8 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -23,13 +25,13 @@ void Routine::promise_type::unhandled_exception() {
 }
 
 void* Routine::promise_type::operator new(std::size_t size) {
-    if (Engine* e = Engine::currentOrNull()) return e->blocks().take(size);
+    if (Engine* e = Engine::currentOrNull()) return e->frameBlocks().take(size);
     return BlockCache::fromHeap(size);
 }
 
 void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
     if (Engine* e = Engine::currentOrNull())
-        e->blocks().give(frame, size);
+        e->frameBlocks().give(frame, size);
     else
         ::operator delete(frame);
 }
@@ -50,6 +52,18 @@ void RealtimeDelay::await_suspend(std::coroutine_handle<>) const {
         s->suspendCurrent(RoutineScheduler::Wait::RealTime, milliseconds / 1000.0);
 }
 
+RoutineScheduler::RoutineScheduler(Engine& engine) : engine_(engine) {
+    // Entries for the routines a scene runs at once (an effect per hit, a wait per gate), made now
+    // with their stacks' room. The free list hands them out in index order, as a growing table would.
+    constexpr std::uint32_t kEntriesAhead = 64;
+    entries_.resize(kEntriesAhead);
+    free_.reserve(entries_.capacity());
+    for (std::uint32_t i = kEntriesAhead; i-- > 0;) {
+        entries_[i].stack.reserve(2);
+        free_.push_back(i);
+    }
+}
+
 RoutineScheduler::~RoutineScheduler() {
     for (std::uint32_t i = 0; i < entries_.size(); ++i)
         if (entries_[i].serial) destroyEntry(i);
@@ -68,6 +82,7 @@ RoutineHandle RoutineScheduler::start(Component& owner, Routine r, bool realtime
         // Room for every entry to be freed at once, made as the table grows.
         if (free_.capacity() < entries_.capacity()) free_.reserve(entries_.capacity());
     }
+    used_ = std::max(used_, index + 1);
     Entry& e = entries_[index];
     e.serial = detail::nextSerial();
     e.owner = &owner;
@@ -165,7 +180,7 @@ bool RoutineScheduler::isRunning(RoutineHandle h) const {
 
 void RoutineScheduler::stopOwned(const Component& owner, bool includeRealtime) {
     if (live_ == 0) return;
-    for (std::uint32_t i = 0; i < entries_.size(); ++i) {
+    for (std::uint32_t i = 0; i < used_; ++i) {
         Entry& e = entries_[i];
         if (e.serial && e.owner == &owner && (includeRealtime || !e.realtime)) destroyEntry(i);
     }
@@ -189,7 +204,7 @@ bool RoutineScheduler::due(const Entry& e, bool realtimePhase) const {
 
 void RoutineScheduler::resumeFrameRoutines() {
     if (live_ == 0) return;
-    const std::size_t n = entries_.size();
+    const std::size_t n = used_;
     for (std::uint32_t i = 0; i < n; ++i) {
         Entry& e = entries_[i];
         if (!e.serial || !due(e, false)) continue;
@@ -199,7 +214,7 @@ void RoutineScheduler::resumeFrameRoutines() {
 
 void RoutineScheduler::resumeRealtimeRoutines() {
     if (live_ == 0) return;
-    const std::size_t n = entries_.size();
+    const std::size_t n = used_;
     for (std::uint32_t i = 0; i < n; ++i) {
         Entry& e = entries_[i];
         if (!e.serial || !due(e, true)) continue;

@@ -14,7 +14,7 @@ class Engine;
 
 class RoutineScheduler {
 public:
-    explicit RoutineScheduler(Engine& engine) : engine_(engine) {}
+    explicit RoutineScheduler(Engine& engine);
     ~RoutineScheduler();
 
     RoutineHandle start(Component& owner, Routine r, bool realtime);
@@ -52,6 +52,7 @@ private:
     Engine& engine_;
     std::vector<Entry> entries_;
     std::vector<std::uint32_t> free_;
+    std::uint32_t used_ = 0; ///< entries below this have been handed out; the rest were never used
     std::size_t live_ = 0;
     std::int64_t current_ = -1;
 };

@@ -28,6 +28,9 @@ public:
     /// The renderer's own instances, made on first use from the shared ones (a copy of `fallback`
     /// for an empty slot).
     const std::vector<Material*>& instances(const Material& fallback);
+    /// Makes the memory of the own instances now, for a renderer that will be painted in play (a
+    /// blink on a hit): they still take the shared materials' values only when first asked for.
+    void prepareInstances(const Material& fallback);
     /// What a slot draws with: its own instance, else the shared material; null when neither.
     const Material* drawn(std::size_t slot) const {
         if (slot < ownView_.size()) return ownView_[slot];
@@ -45,7 +48,7 @@ private:
     // through play) hold the same one instead of each copying it.
     static inline const std::vector<AssetRef<Material>> kNoMaterials;
     std::shared_ptr<const std::vector<AssetRef<Material>>> shared_;
-    std::vector<std::unique_ptr<Material>> own_;
+    std::vector<std::unique_ptr<Material>> own_; ///< made ahead by prepareInstances, or in use
     std::vector<Material*> ownView_;
     bool instanced_ = false;
     std::uint32_t version_ = 1;

@@ -29,6 +29,10 @@ const std::vector<Material*>& MeshRenderer::materials() {
     return slots_.instances(defaultMaterial(engine()));
 }
 
+void MeshRenderer::prepareMaterials() {
+    slots_.prepareInstances(defaultMaterial(engine()));
+}
+
 Material* MeshRenderer::material(std::size_t slot) {
     const auto& own = materials();
     return slot < own.size() ? own[slot] : nullptr;

@@ -33,6 +33,8 @@ public:
     const std::vector<Material*>& materials();
     /// This renderer's own instance of a slot; null past the last slot.
     Material* material(std::size_t slot = 0);
+    /// Makes the memory of the own instances ahead of their first use in play (see MaterialSlots).
+    void prepareMaterials();
     std::size_t materialCount() const { return slots_.size(); }
     /// What a sub-mesh draws with this frame (own instance, shared material or the default).
     const Material& drawnMaterial(std::size_t subMesh) const;

@@ -33,6 +33,10 @@ void ParticleSystem::reflect(TypeBuilder<ParticleSystem>& t) {
 }
 
 void ParticleSystem::awake() {
+    reserveParticles();
+}
+
+void ParticleSystem::reserveParticles() {
     particles_.reserve(static_cast<std::size_t>(std::max(0, maxParticles)));
 }
 

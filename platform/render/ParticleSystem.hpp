@@ -67,6 +67,8 @@ public:
     const std::vector<Particle>& particles() const { return particles_; }
     /// Emits particles now, playing or not.
     void emit(int count);
+    /// Makes the particle store for `maxParticles` now; a system makes it when it wakes otherwise.
+    void reserveParticles();
 
     Color colorOf(const Particle& p) const;
     float sizeOf(const Particle& p) const;

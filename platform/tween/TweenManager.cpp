@@ -148,6 +148,7 @@ void TweenManager::setCapacity(int tweeners, int sequences) {
     for (int i = haveSequences; i < sequences; ++i)
         make(true);
     const std::size_t total = storage_.size();
+    handles_.reserve(total);
     freeTweens_.reserve(total);
     freeSequences_.reserve(total);
     active_.reserve(total);

@@ -117,7 +117,7 @@ TEST(PopulatedEntityObstacle, OnlyAnAbyssMakesRoomAheadForTheCrowdsFallingCopies
         const std::size_t objects = a.s->objectCount();
         const std::size_t roots = a.s->roots(platform::Region::Scene).size();
         const std::size_t kept = a.s->blocks().keptBytes();
-        a.s.frames(1);
+        a.s.frames(2); // made once the crowds have started
         EXPECT_EQ(a.s->objectCount(), objects) << "the room is memory, not objects";
         EXPECT_EQ(a.s->roots(platform::Region::Scene).size(), roots);
         EXPECT_EQ(CrowdScene::shown(*a.crowd), 2);

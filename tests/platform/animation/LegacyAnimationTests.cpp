@@ -100,6 +100,29 @@ TEST_F(LegacyAnimationTest, SpawnedCopiesPlayOnTheirOwn) {
     EXPECT_FLOAT_EQ(bodyY(), 0.0f);
 }
 
+TEST_F(LegacyAnimationTest, ACopysClipListIsItsOwnOnceEitherSideChangesIt) {
+    t.frames(2);
+    Animation* copy = t->instantiate(*member).getComponent<Animation>();
+    ASSERT_TRUE(copy);
+    ASSERT_EQ(copy->clips.size(), 3u);
+    EXPECT_EQ(copy->clips.begin(), anim->clips.begin()) << "one list while neither changes it";
+    AssetRef<AnimationClip> jump;
+    for (const NamedClip& c : anim->clips)
+        if (c.name == "JumpLegacy") jump = c.clip;
+    copy->clips.edit()[0].name = "Sprint";
+    copy->clips.push_back({"Leap", jump});
+    EXPECT_EQ(anim->clips[0].name, "RunLegacy");
+    EXPECT_EQ(anim->clips.size(), 3u);
+    EXPECT_EQ(copy->getClip("Leap"), jump.get());
+    EXPECT_TRUE(copy->play("Sprint"));
+    EXPECT_FALSE(copy->play("RunLegacy")) << "renamed in the copy only";
+    anim->clips.clear();
+    EXPECT_EQ(copy->clips.size(), 4u);
+    EXPECT_FALSE(anim->play("JumpLegacy"));
+    t.frames(1);
+    EXPECT_TRUE(copy->isPlaying("Sprint"));
+}
+
 TEST_F(LegacyAnimationTest, ChannelsOnlyAnotherClipAnimatesAreLeftAsCodeSetThem) {
     t.frames(2);
     Transform& arm = *body->transform().find("Arm");

@@ -91,6 +91,67 @@ TEST(Event, HandlersAddedOrRemovedDuringARaiseCountFromTheNextOneThoughTheListHa
     EXPECT_EQ(seen, (std::vector<int>{1, 2}));
 }
 
+TEST(Event, ARaiseInsideARaiseSeesTheChangesMadeBeforeItBegan) {
+    platform::Event<int> e;
+    e.reserve(8); // room: every change below is made in place
+    std::vector<std::string> seen;
+    platform::Connection gone;
+    platform::Connection added;
+    platform::Connection first = e.connect([&](int depth) {
+        seen.push_back("first" + std::to_string(depth));
+        if (depth != 0) return;
+        gone.disconnect();
+        added = e.connect([&](int d) { seen.push_back("added" + std::to_string(d)); });
+        e.raise(1);
+    });
+    gone = e.connect([&](int depth) { seen.push_back("gone" + std::to_string(depth)); });
+    e.raise(0);
+    EXPECT_EQ(seen, (std::vector<std::string>{"first0", "first1", "added1", "gone0"}));
+    EXPECT_EQ(e.count(), 2u) << "the entry taken off leaves once the raises are over";
+    EXPECT_FALSE(gone.connected());
+    EXPECT_TRUE(added.connected());
+    seen.clear();
+    e.raise(2);
+    EXPECT_EQ(seen, (std::vector<std::string>{"first2", "added2"}));
+}
+
+TEST(Event, AnEventEndedOrEmptiedByItsOwnHandlerFinishesTheRaise) {
+    for (const bool destroy : {true, false}) {
+        SCOPED_TRACE(destroy ? "destroyed" : "cleared");
+        auto e = std::make_unique<platform::Event<>>();
+        int after = 0;
+        e->subscribe(&after, [&] {
+            if (destroy)
+                e.reset();
+            else
+                e->clear();
+        });
+        e->subscribe(&e, [&] { ++after; });
+        e->raise();
+        EXPECT_EQ(after, 1) << "the list as it stood when the raise began";
+        if (!destroy) {
+            EXPECT_TRUE(e->empty());
+        }
+    }
+}
+
+TEST(Event, ACopyKeepsItsListWhenTheOriginalChangesUnderARaise) {
+    platform::Event<int> original;
+    std::vector<int> seen;
+    const int token = 0;
+    original.subscribe(&token, [&](int v) { seen.push_back(v); });
+    platform::Event<int> copy = original;
+    original.subscribe(&seen, [&](int v) {
+        original.unsubscribe(&token);
+        seen.push_back(10 + v);
+    });
+    original.raise(1);
+    copy.raise(2);
+    original.raise(3);
+    EXPECT_EQ(seen, (std::vector<int>{1, 11, 2, 13}));
+    EXPECT_EQ(copy.count(), 1u);
+}
+
 TEST(EventConnection, EndsWhenDestroyedDisconnectedOrReplaced) {
     platform::Event<int> e;
     std::vector<int> seen;

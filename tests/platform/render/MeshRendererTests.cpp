@@ -83,6 +83,29 @@ TEST_F(MeshRendererTest, ACopyOfAPaintedRendererKeepsThePaintInInstancesOfItsOwn
     EXPECT_EQ(copy.sharedMaterial(1), body());
 }
 
+TEST_F(MeshRendererTest, InstancesMadeAheadTakeTheSharedValuesOnlyWhenFirstAskedFor) {
+    MeshRenderer& r = block("Prepared");
+    r.setSharedMaterials({AssetRef<Material>(), body()});
+    const std::uint32_t version = r.materialsVersion();
+    r.prepareMaterials();
+    EXPECT_EQ(r.materialsVersion(), version) << "nothing drawn changes";
+    EXPECT_EQ(&r.drawnMaterial(1), body()) << "still drawn with the shared asset";
+    // Changed between the making and the first use: the instance is a copy of the asset as it is then.
+    body()->setColor("_BaseColor", kGreen);
+    body()->disableKeyword("_EMISSION");
+    Material* own = r.material(1);
+    EXPECT_NE(own, body());
+    EXPECT_EQ(own->color("_BaseColor"), kGreen);
+    EXPECT_FALSE(own->isKeywordEnabled("_EMISSION"));
+    EXPECT_EQ(r.material(0)->mainColor(), Color::white()) << "an empty slot gets a copy of the default";
+    EXPECT_NE(r.materialsVersion(), version);
+    own->setColor("_BaseColor", Color::black());
+    EXPECT_EQ(body()->color("_BaseColor"), kGreen);
+    r.prepareMaterials(); // instances in use stay as they are
+    EXPECT_EQ(r.material(1), own);
+    EXPECT_EQ(own->color("_BaseColor"), Color::black());
+}
+
 TEST_F(MeshRendererTest, SlotsWithoutMaterialsDrawTheDefaultAndGetInstancesOfIt) {
     GameObject& o = t->createObject("Bare");
     auto& r = o.addComponent<MeshRenderer>();
