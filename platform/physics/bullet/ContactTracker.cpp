@@ -35,44 +35,6 @@ void ContactTracker::label(btPersistentManifold& m) {
     m.m_companionIdB = reports ? static_cast<int>(b->id) : 0;
 }
 
-std::uint64_t ContactTracker::touchingKey(const btPersistentManifold& m) {
-    if (m.m_companionIdA == 0 || !touching(m)) return 0;
-    const auto a = static_cast<std::uint32_t>(m.m_companionIdA);
-    const auto b = static_cast<std::uint32_t>(m.m_companionIdB);
-    const std::uint64_t lo = std::min(a, b), hi = std::max(a, b);
-    return lo << 32 | hi;
-}
-
-void ContactTracker::manifoldAdded() {
-    read_.push_back(kUnread);
-}
-
-void ContactTracker::manifoldReleased(int index, int last) {
-    const auto i = static_cast<std::size_t>(index), l = static_cast<std::size_t>(last);
-    if (l + 1 != read_.size() || i > l) {
-        // Not the dispatcher's swap with its last: read them all again.
-        read_.assign(read_.empty() ? 0 : read_.size() - 1, kUnread);
-        return;
-    }
-    read_[i] = read_[l];
-    read_.pop_back();
-}
-
-void ContactTracker::manifoldChanged(const btPersistentManifold& m) {
-    const auto i = static_cast<std::size_t>(m.m_index1a);
-    if (i < read_.size()) read_[i] = kUnread;
-}
-
-void ContactTracker::narrowphaseRan(btCollisionAlgorithm& algorithm) {
-    manifolds_.resize(0);
-    algorithm.getAllContactManifolds(manifolds_);
-    for (int k = 0; k < manifolds_.size(); ++k) {
-        const btPersistentManifold& m = *manifolds_[k];
-        const auto i = static_cast<std::size_t>(m.m_index1a);
-        if (i < read_.size()) read_[i] = touchingKey(m);
-    }
-}
-
 void ContactTracker::collect(btDispatcher& dispatcher, bool changed) {
     if (!changed) {
         events_.clear();
@@ -81,12 +43,21 @@ void ContactTracker::collect(btDispatcher& dispatcher, bool changed) {
     }
     now_.clear();
     const int n = dispatcher.getNumManifolds();
-    if (read_.size() != static_cast<std::size_t>(n)) read_.assign(static_cast<std::size_t>(n), kUnread);
+    // A manifold is large: its point count and bodies sit at its end, its first distance near its
+    // start. Both lines are fetched some manifolds ahead, so the waits for them overlap.
+    constexpr int kAhead = 8;
     for (int i = 0; i < n; ++i) {
-        std::uint64_t& key = read_[static_cast<std::size_t>(i)];
+        if (i + kAhead < n) {
+            const btPersistentManifold* ahead = dispatcher.getManifoldByIndexInternal(i + kAhead);
+            __builtin_prefetch(&ahead->getContactPoint(0));
+            __builtin_prefetch(&ahead->getContactPoint(MANIFOLD_CACHE_SIZE - 1) + 1);
+        }
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-        if (key == kUnread) key = touchingKey(*m);
-        if (key != 0) now_.push_back({key, m});
+        if (m->m_companionIdA == 0 || !touching(*m)) continue;
+        const auto a = static_cast<std::uint32_t>(m->m_companionIdA);
+        const auto b = static_cast<std::uint32_t>(m->m_companionIdB);
+        const std::uint64_t lo = std::min(a, b), hi = std::max(a, b);
+        now_.push_back({lo << 32 | hi, m});
     }
     // The same touching pairs in the same order as last step (a world at rest): nothing began.
     bool same = now_.size() == lastOrder_.size();

@@ -38,18 +38,6 @@ public:
     /// pair that reports nothing (no body or controller on either side).
     static void label(btPersistentManifold& m);
 
-    // What each manifold of the dispatcher, at its index, last read: kept by the dispatcher's hooks
-    // and the narrowphase, so that a collect reads a list of keys rather than every manifold,
-    // which the step left cold by then.
-    /// A manifold was made (Bullet puts it last); it is read at the next collect.
-    void manifoldAdded();
-    /// The manifold at `index` went; Bullet moved its last one, at `last`, into its place.
-    void manifoldReleased(int index, int last);
-    /// The manifold's points changed other than through a narrowphase of its pair.
-    void manifoldChanged(const btPersistentManifold& m);
-    /// A narrowphase of the pair just ran: its manifolds are read now, while they are in cache.
-    void narrowphaseRan(btCollisionAlgorithm& algorithm);
-
 private:
     struct Entry {
         std::uint64_t key;
@@ -66,13 +54,6 @@ private:
     void tellTrigger(Engine& engine, Handle receiverObject, Handle other);
     void tellContact(Engine& engine, Handle receiverObject);
     void fillCollision(Engine& engine, Handle collider, Handle body, const Event& e, float sign);
-
-    /// Per manifold: its pair's key when it touches and reports, 0 when not, kUnread when the
-    /// manifold has to be read again.
-    static constexpr std::uint64_t kUnread = 1; // no real key: the lower id is never 0
-    static std::uint64_t touchingKey(const btPersistentManifold& m);
-    std::vector<std::uint64_t> read_;
-    btManifoldArray manifolds_;
 
     std::vector<Entry> now_;
     std::vector<std::uint64_t> before_;

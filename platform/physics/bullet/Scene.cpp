@@ -77,30 +77,22 @@ public:
         manifoldsChanged_ = true;
         btPersistentManifold* m = btCollisionDispatcher::getNewManifold(a, b);
         ContactTracker::label(*m);
-        if (tracker_) tracker_->manifoldAdded();
         return m;
     }
     void releaseManifold(btPersistentManifold* m) override {
         manifoldsChanged_ = true;
-        const int index = m->m_index1a, last = getNumManifolds() - 1;
         btCollisionDispatcher::releaseManifold(m);
-        if (tracker_) tracker_->manifoldReleased(index, last);
     }
     void clearManifold(btPersistentManifold* m) override {
         manifoldsChanged_ = true;
         btCollisionDispatcher::clearManifold(m);
-        if (tracker_) tracker_->manifoldChanged(*m);
     }
-    /// The tracker to keep in step with the manifolds; null while the world is taken down.
-    void track(ContactTracker* tracker) { tracker_ = tracker; }
-    ContactTracker* tracker() const { return tracker_; }
     void noteManifoldsChanged() { manifoldsChanged_ = true; }
     /// Whether anything may have changed a manifold since the last call.
     bool takeManifoldsChanged() { return std::exchange(manifoldsChanged_, false); }
 
 private:
     bool manifoldsChanged_ = true;
-    ContactTracker* tracker_ = nullptr;
 };
 
 namespace {
@@ -206,11 +198,9 @@ Scene::Scene(Engine& engine, PhysicsWorld& owner) : engine_(engine), owner_(owne
     queryObject_.setCollisionShape(&querySphere_);
     for (auto& row : layerRows_)
         row = kAllLayers;
-    dispatcher_->track(&contacts_);
 }
 
 Scene::~Scene() {
-    dispatcher_->track(nullptr);
     for (auto& c : colliders_) {
         destroyOwnObject(*c);
         c->collider->record_ = nullptr;
@@ -747,7 +737,6 @@ void Scene::dropStaleContacts() {
         if (!(ta && ta->contactsStale) && !(tb && tb->contactsStale)) continue;
         dispatcher_->noteManifoldsChanged();
         m.clearManifold();
-        contacts_.manifoldChanged(m);
         m.setContactBreakingThreshold(relative ? std::min(threshold(a, ta), threshold(b, tb))
                                                : gContactBreakingThreshold);
         m.setContactProcessingThreshold(
@@ -1060,10 +1049,8 @@ void Scene::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatch
                 return;
         }
     }
-    auto& ours = static_cast<Dispatcher&>(dispatcher);
-    ours.noteManifoldsChanged();
+    static_cast<Dispatcher&>(dispatcher).noteManifoldsChanged();
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
-    if (pair.m_algorithm && ours.tracker()) ours.tracker()->narrowphaseRan(*pair.m_algorithm);
 }
 
 void Scene::placeBody(BodyRecord& b, const Pose& objectPose, bool teleport) {

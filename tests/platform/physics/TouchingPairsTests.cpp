@@ -1,7 +1,7 @@
-// The pair tracker keeps what each manifold last read instead of reading every manifold after
-// every step. Whatever Bullet does to its manifolds in between (narrowphases, pairs made and
-// dropped, manifolds emptied for a resized shape, bodies falling asleep and waking, queries), the
-// touching pairs it knows must be the ones the manifolds show.
+// The pair tracker reads the manifolds only after a step in which one may have changed, and
+// compares with what it read last. Whatever Bullet does to its manifolds in between (narrowphases,
+// pairs made and dropped, manifolds emptied for a resized shape, bodies falling asleep and waking,
+// queries), the touching pairs it knows must be the ones the manifolds show.
 #include "PhysicsTestScene.hpp"
 
 #include "platform/physics/bullet/ContactTracker.hpp"
