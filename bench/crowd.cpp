@@ -103,7 +103,10 @@ void report(benchmark::State& state, long long allocationsBefore, int members) {
 
 /// What the step has to chew per member at the end: Bullet's manifolds and their contact points.
 /// Members are packed deeper as the crowd grows, so these show how much of a cost growing faster
-/// than the crowd is more contacts rather than slower ones.
+/// than the crowd is more contacts rather than slower ones. "solver_kib" is what the solver's
+/// iterations sweep ten times a step: a row for each point and one for its friction, and a body
+/// per member (Bullet's own record sizes). Past the size of a core's cache its sweeps wait on
+/// memory, so the step then costs more than the contacts alone say.
 void reportContacts(benchmark::State& state, CrowdWorld& w, int members) {
     btDispatcher& dispatcher = *w.engine->subsystem<PhysicsWorld>()->scene().world().getDispatcher();
     long long points = 0;
@@ -111,6 +114,8 @@ void reportContacts(benchmark::State& state, CrowdWorld& w, int members) {
         points += dispatcher.getManifoldByIndexInternal(i)->getNumContacts();
     state.counters["manifolds/member"] = static_cast<double>(dispatcher.getNumManifolds()) / members;
     state.counters["points/member"] = static_cast<double>(points) / members;
+    state.counters["solver_kib"] =
+        static_cast<double>(points * 2 * sizeof(btSolverConstraint) + members * sizeof(btSolverBody)) / 1024;
 }
 
 void BM_CrowdOrganizingFrame(benchmark::State& state) {

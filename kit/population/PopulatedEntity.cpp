@@ -66,7 +66,9 @@ void PopulatedEntity::TakeHit() {
 void PopulatedEntity::Move(const platform::Transform& target, float moveSpeed, bool shouldRotate) {
     platform::Rigidbody* body = _rigidbody.get();
     if (!body) return;
-    EnablePhysicsInteraction();
+    // Every member, every step while the crowd moves: only the first one finds it frozen (setting
+    // the velocity below hands Bullet anything else written meanwhile).
+    if (body->isKinematicBody()) EnablePhysicsInteraction();
     const Vec3 p = body->position();
     const Vec3 d = target.position() - p;
     const float distanceSquared = glm::dot(d, d);

@@ -1,9 +1,11 @@
 #pragma once
 // A setting of a rigid body or collider that code may write directly (`rb.mass = 2`,
-// `box.size = {1, 2, 1}`) and read as the plain value. Every write stamps one counter shared by all
-// such settings, so a physics step that finds the counter where it left it knows that no body or
-// collider setting changed anywhere, and looks at none of them: a world of sleeping bodies then
-// costs the step nothing per body beyond its transform.
+// `box.size = {1, 2, 1}`) and read as the plain value. Every write that changes the value stamps one
+// counter shared by all such settings, so a physics step that finds the counter where it left it
+// knows that no body or collider setting changed anywhere, and looks at none of them: a world of
+// sleeping bodies then costs the step nothing per body beyond its transform. Writing the value a
+// setting already holds stamps nothing, so a crowd that makes every member dynamic again each
+// step does not send every step through all the settings.
 //
 // Only assignment writes: the value is handed out read-only (a copy, a const reference, or `->`
 // for a member), so a write that would slip past the stamp does not compile.
@@ -36,8 +38,9 @@ public:
     constexpr PhysicsField(const PhysicsField&) = default;
 
     PhysicsField& operator=(const T& value) {
+        // Compared as the physics world compares them, so a value it would take as unchanged is one.
+        if (!(value_ == value)) PhysicsSettings::stamp();
         value_ = value;
-        PhysicsSettings::stamp();
         return *this;
     }
     PhysicsField& operator=(const PhysicsField& other) { return *this = other.value_; }

@@ -33,6 +33,8 @@ public:
     std::size_t touchingPairs() const { return before_.size(); }
     /// Room for so many touching pairs, and a first contact of each, at once.
     void reserve(std::size_t pairs);
+    /// The keys of the touching pairs (the two ids, lower one high), in order.
+    const std::vector<std::uint64_t>& touchingKeys() const { return before_; }
     /// Writes the pair's key halves into a new manifold's companion ids, which Bullet leaves to its
     /// users: the tracker then reads a manifold without following it to its objects. Zero marks a
     /// pair that reports nothing (no body or controller on either side).

@@ -13,8 +13,9 @@ namespace platform::bullet {
 namespace {
 
 /// In front of every block: its size class (or kDirect for a block that goes back to the heap)
-/// and what the heap handed out. Sixteen bytes on every target (pointers of four bytes included),
-/// so blocks keep the 16-byte alignment Bullet wants.
+/// and what the heap handed out (null for a block cut from a slab, which is never given back).
+/// Sixteen bytes on every target (pointers of four bytes included), so blocks keep the 16-byte
+/// alignment Bullet wants.
 struct alignas(16) Header {
     std::uint32_t sizeClass;
     std::uint32_t unused;
@@ -38,13 +39,27 @@ constexpr std::uint32_t keptAtMost(std::uint32_t sizeClass) {
     return byBytes > kLeastKeptPerClass ? static_cast<std::uint32_t>(byBytes) : kLeastKeptPerClass;
 }
 
+/// Blocks of the small classes (bodies, collision objects, proxies, tree nodes, manifolds past
+/// the dispatcher's pool) are cut one after the other from slabs of this size, so things made one
+/// after the other lie side by side, in the order the step walks them, instead of strewn among
+/// everything else the heap hands out meanwhile; the step reads every awake body and every
+/// manifold, and scattered ones cost it a miss of cache and page table on each.
+constexpr std::size_t kSlabBytes = 64u << 10;
+constexpr std::uint32_t kLargestSlabClass = 7; // 2 KiB blocks
+
 struct FreeBlock {
     FreeBlock* next;
+};
+
+struct Slab {
+    char* next = nullptr;
+    char* end = nullptr;
 };
 
 struct Kept {
     FreeBlock* heads[kClasses];
     std::uint32_t counts[kClasses];
+    Slab slabs[kLargestSlabClass + 1];
 };
 
 // Nothing to destroy: a thread's kept blocks stay with it when it ends.
@@ -57,8 +72,26 @@ std::uint32_t classOf(std::size_t size) {
     return c < kClasses ? c : kClasses;
 }
 
-/// A new block of the class.
+/// A new block of a small class, from the class's slab; slabs, once taken, stay with the thread.
+void* cut(std::uint32_t c) {
+    const std::size_t stride = kHeader + (kSmallest << c);
+    Slab& slab = t_kept.slabs[c];
+    if (static_cast<std::size_t>(slab.end - slab.next) < stride) {
+        void* heap = nullptr;
+        if (posix_memalign(&heap, 64, kSlabBytes) != 0) return nullptr;
+        slab.next = static_cast<char*>(heap);
+        slab.end = slab.next + kSlabBytes;
+    }
+    auto* h = reinterpret_cast<Header*>(slab.next);
+    h->sizeClass = c;
+    h->raw = nullptr;
+    slab.next += stride;
+    return reinterpret_cast<char*>(h) + kHeader;
+}
+
+/// A new block of the class: cut from its slab when it is small, else from the heap.
 void* fromHeap(std::uint32_t sizeClass) {
+    if (sizeClass <= kLargestSlabClass) return cut(sizeClass);
     // Not every heap aligns to 16 by itself (the browser's aligns to 8).
     void* heap = nullptr;
     if (posix_memalign(&heap, 16, kHeader + (kSmallest << sizeClass)) != 0) return nullptr;
@@ -95,7 +128,7 @@ void release(void* block) {
     if (!block) return;
     const auto* h = reinterpret_cast<const Header*>(static_cast<char*>(block) - kHeader);
     const std::uint32_t c = h->sizeClass;
-    if (c == kDirect || t_kept.counts[c] >= keptAtMost(c)) {
+    if (c == kDirect || (h->raw && t_kept.counts[c] >= keptAtMost(c))) {
         std::free(h->raw);
         return;
     }

@@ -2,7 +2,9 @@
 // Bullet's memory. A world in play keeps adding and removing things (pooled projectiles, crowd
 // members appearing and leaving, boxes moving between the broadphase's sets), and Bullet allocates
 // and frees a proxy, tree nodes or a shape for each. Freed blocks are kept here by size and handed
-// out again, so steady play reuses memory instead of asking the heap for it.
+// out again, so steady play reuses memory instead of asking the heap for it. Small blocks are cut
+// from slabs one after the other, so what is made together lies together; they are never handed
+// back to the heap, so a thread keeps as many of them as it ever held at once.
 //
 // Bullet has one allocator for the whole process, so this one is set once, before main and before
 // any Bullet object exists (a block must be freed by the allocator that gave it out). Blocks are

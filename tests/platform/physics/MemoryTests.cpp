@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -122,4 +124,41 @@ TEST(BulletMemory, BodiesLeavingAndComingBackReuseWhatTheyFreed) {
     // Each cycle frees proxies, tree nodes and pair records and takes as many again.
     EXPECT_EQ(keptBlocks(), kept);
     EXPECT_EQ(s.world->bodyCount(), crates.size());
+}
+
+TEST(BulletMemory, SmallBlocksMadeTogetherLieTogetherAndAreAllKept) {
+    // Rigid bodies and manifolds are blocks of this class. A crowd's bodies are made one after the
+    // other with other things in between (proxies, tree nodes, shapes), and the step walks them in
+    // the order they were made.
+    constexpr std::size_t kSize = 900;
+    constexpr int kBlocks = 2500; // more than the class keeps of blocks from the heap (2 MiB)
+    std::vector<char*> blocks, between;
+    for (int i = 0; i < kBlocks; ++i) {
+        blocks.push_back(static_cast<char*>(btAlignedAlloc(kSize, 16)));
+        between.push_back(static_cast<char*>(btAlignedAlloc(100, 16)));
+    }
+    int adjacent = 0;
+    for (std::size_t i = 1; i < blocks.size(); ++i) {
+        const std::ptrdiff_t gap = blocks[i] - blocks[i - 1];
+        EXPECT_GE(std::abs(gap), static_cast<std::ptrdiff_t>(kSize)) << "blocks overlap";
+        if (gap > 0 && gap <= 1100) ++adjacent;
+    }
+    EXPECT_GT(adjacent, kBlocks * 9 / 10) << "most follow the one made before, a header apart";
+    for (char* p : blocks)
+        std::memset(p, 0x5A, kSize);
+    for (char* p : between)
+        btAlignedFree(p);
+    const std::size_t before = keptBlocks();
+    for (char* p : blocks)
+        btAlignedFree(p);
+    EXPECT_EQ(keptBlocks(), before + kBlocks) << "every one is kept for the next";
+    std::vector<char*> again;
+    for (int i = 0; i < kBlocks; ++i)
+        again.push_back(static_cast<char*>(btAlignedAlloc(kSize, 16)));
+    EXPECT_EQ(keptBlocks(), before);
+    std::sort(blocks.begin(), blocks.end());
+    std::sort(again.begin(), again.end());
+    EXPECT_TRUE(again == blocks) << "the same blocks come back";
+    for (char* p : again)
+        btAlignedFree(p);
 }

@@ -137,3 +137,39 @@ TEST(Rigidbody, EverySettingWrittenDirectlyOnASleepingBodyTakesEffect) {
         EXPECT_TRUE(c.applied(*body));
     }
 }
+
+// A crowd makes every member dynamic again each step: a write of the value a setting already holds
+// must not send the next step through every setting in the world, while any real change must.
+TEST(Rigidbody, OnlyWritesThatChangeASettingStampIt) {
+    PhysicsTestScene s;
+    GameObject& o = s.box("Crate", Vec3(0, 0.5f, 0));
+    Rigidbody& rb = s.body(o);
+    BoxCollider& box = *o.getComponent<BoxCollider>();
+    SphereCollider& sphere = o.addComponent<SphereCollider>();
+    CapsuleCollider& capsule = o.addComponent<CapsuleCollider>();
+    struct Case {
+        const char* name;
+        std::function<void()> same, changed;
+    };
+    const Case cases[] = {
+        {"mass", [&] { rb.mass = rb.mass.get(); }, [&] { rb.mass = 2; }},
+        {"isKinematic", [&] { rb.setKinematic(rb.isKinematic); }, [&] { rb.setKinematic(!rb.isKinematic); }},
+        {"useGravity", [&] { rb.useGravity = rb.useGravity.get(); }, [&] { rb.useGravity = !rb.useGravity; }},
+        {"drag", [&] { rb.drag = rb.drag.get(); }, [&] { rb.drag += 1; }},
+        {"constraints", [&] { rb.constraints = rb.constraints.get(); },
+         [&] { rb.constraints = FreezeRotation; }},
+        {"center", [&] { box.center = box.center.get(); }, [&] { box.center = Vec3(0, 1, 0); }},
+        {"size", [&] { box.size = Vec3(1); }, [&] { box.size = Vec3(1, 2, 1); }},
+        {"isTrigger", [&] { sphere.isTrigger = false; }, [&] { sphere.isTrigger = true; }},
+        {"radius", [&] { sphere.radius = sphere.radius.get(); }, [&] { sphere.radius = 0.25f; }},
+        {"direction", [&] { capsule.direction = capsule.direction.get(); }, [&] { capsule.direction = 2; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint64_t before = PhysicsSettings::epoch();
+        c.same();
+        EXPECT_EQ(PhysicsSettings::epoch(), before);
+        c.changed();
+        EXPECT_NE(PhysicsSettings::epoch(), before);
+    }
+}
