@@ -335,7 +335,7 @@ void Animation::advance(float dt, ClipSampleCache* cache) {
 }
 
 void Animation::prefetchState() const {
-    __builtin_prefetch(clips.data());
+    __builtin_prefetch(clips.begin());
     if (const Runtime* rt = rt_.get())
         for (std::size_t at = 0; at < sizeof(Runtime); at += 64)
             __builtin_prefetch(reinterpret_cast<const char*>(rt) + at);
