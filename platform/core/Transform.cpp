@@ -87,6 +87,25 @@ Lanes load3(const Vec3& v, float w) {
     return Lanes{v.x, v.y, v.z, w};
 }
 
+// The world matrix from the local one's columns: the parent's matrix (when there is one, brought
+// up to date) times the local one, column by column, each summed left to right as the matrix
+// product sums, so the values are its bit for bit.
+void composeWorld(const Mat4* parentWorld, const Lanes local[4], Mat4& out) {
+    Lanes world[4];
+    if (parentWorld) {
+        Lanes p[4];
+        loadColumns(*parentWorld, p);
+        for (int i = 0; i < 4; ++i) {
+            const Lanes& l = local[i];
+            world[i] = p[0] * l[0] + p[1] * l[1] + p[2] * l[2] + p[3] * l[3];
+        }
+    } else {
+        for (int i = 0; i < 4; ++i)
+            world[i] = local[i];
+    }
+    storeColumns(out, world);
+}
+
 } // namespace
 
 void Transform::updateWorld() const {
@@ -98,23 +117,9 @@ void Transform::updateWorld() const {
     Lanes local[4];
     rotationColumns(localRotation_, localScale_, local);
     local[3] = Lanes{localPosition_.x, localPosition_.y, localPosition_.z, 1.0f};
-    Lanes world[4];
-    if (parent_) {
-        parent_->updateWorld();
-        // The parent's matrix times the local one, column by column, each summed left to right as
-        // the matrix product sums, so the values are its bit for bit.
-        Lanes p[4];
-        loadColumns(parent_->world_, p);
-        for (int i = 0; i < 4; ++i) {
-            const Lanes& l = local[i];
-            world[i] = p[0] * l[0] + p[1] * l[1] + p[2] * l[2] + p[3] * l[3];
-        }
-    } else {
-        for (int i = 0; i < 4; ++i)
-            world[i] = local[i];
-    }
-    storeColumns(world_, world);
-    worldPosition_ = Vec3(world[3][0], world[3][1], world[3][2]);
+    if (parent_) parent_->updateWorld();
+    composeWorld(parent_ ? &parent_->world_ : nullptr, local, world_);
+    worldPosition_ = Vec3(world_[3]);
     worldVersion_ = v;
 }
 
@@ -149,21 +154,9 @@ void Transform::updateWorlds(const Transform* const* ts, std::size_t count) {
         const std::uint64_t v = tr.version();
         if (v == tr.worldVersion_) continue;
         const Lanes local[4] = {columns[0][j], columns[1][j], columns[2][j], load3(tr.localPosition_, 1.0f)};
-        Lanes world[4];
-        if (tr.parent_) {
-            tr.parent_->updateWorld();
-            Lanes p[4];
-            loadColumns(tr.parent_->world_, p);
-            for (int i = 0; i < 4; ++i) {
-                const Lanes& l = local[i];
-                world[i] = p[0] * l[0] + p[1] * l[1] + p[2] * l[2] + p[3] * l[3];
-            }
-        } else {
-            for (int i = 0; i < 4; ++i)
-                world[i] = local[i];
-        }
-        storeColumns(tr.world_, world);
-        tr.worldPosition_ = Vec3(world[3][0], world[3][1], world[3][2]);
+        if (tr.parent_) tr.parent_->updateWorld();
+        composeWorld(tr.parent_ ? &tr.parent_->world_ : nullptr, local, tr.world_);
+        tr.worldPosition_ = Vec3(tr.world_[3]);
         tr.worldVersion_ = v;
     }
 }
